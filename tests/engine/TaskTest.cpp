@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/EngineFixture.h"
+
+using namespace Velqua::Engine;
+using Velqua::Test::EngineFixture;
+
+namespace {
+
+struct Host : Component {};
+
+Task CountEverySecond(int& counter) {
+    for (;;) {
+        ++counter;
+        co_await WaitForSeconds(1.0f);
+    }
+}
+
+Task Inner(std::vector<std::string>& log) {
+    log.push_back("inner start");
+    co_await NextFrame{};
+    log.push_back("inner end");
+}
+
+Task Outer(std::vector<std::string>& log) {
+    log.push_back("outer start");
+    co_await Inner(log);
+    log.push_back("outer after inner");
+    co_await WaitForSeconds(0.5f);
+    log.push_back("outer end");
+}
+
+}  // namespace
+
+using TaskLifetime = EngineFixture;
+
+TEST_F(TaskLifetime, FirstPassRunsAtOnceThenOncePerSecondOfGameTime) {
+    auto* host = GameObject::Create("host")->AddComponent<Host>();
+    int n = 0;
+    host->StartCoroutine(CountEverySecond(n));
+    EXPECT_EQ(n, 1);
+    RunFor(3.01);
+    EXPECT_EQ(n, 4);
+}
+
+TEST_F(TaskLifetime, DeactivatingTheObjectStopsItsTasksForGood) {
+    GameObject* go = GameObject::Create("view");
+    auto* host = go->AddComponent<Host>();
+    int n = 0;
+    TaskHandle h = host->StartCoroutine(CountEverySecond(n));
+    RunFor(1.01);
+    ASSERT_EQ(n, 2);
+    go->SetActive(false);
+    EXPECT_FALSE(h.isRunning());
+    RunFor(3);
+    go->SetActive(true);
+    RunFor(3);
+    EXPECT_EQ(n, 2);
+}
+
+TEST_F(TaskLifetime, DeactivatingAParentStopsTasksBelowButNotOnOtherObjects) {
+    GameObject* shell = GameObject::Create("shell");
+    GameObject* view = GameObject::Create("view");
+    GameObject* child = GameObject::Create("child", view);
+    int onShell = 0, onChild = 0;
+    shell->AddComponent<Host>()->StartCoroutine(CountEverySecond(onShell));
+    child->AddComponent<Host>()->StartCoroutine(CountEverySecond(onChild));
+    view->SetActive(false);
+    RunFor(2.01);
+    EXPECT_EQ(onShell, 3);
+    EXPECT_EQ(onChild, 1);
+}
+
+TEST_F(TaskLifetime, DestroyedObjectEndsItsTasksAtTheEndOfTheFrame) {
+    GameObject* go = GameObject::Create("gone");
+    int n = 0;
+    TaskHandle h = go->AddComponent<Host>()->StartCoroutine(CountEverySecond(n));
+    Handle<GameObject> weak(go);
+    GameObject::Destroy(go);  // outside a frame: at once
+    EXPECT_FALSE(weak);
+    EXPECT_FALSE(h.isRunning());
+    RunFor(2);
+    EXPECT_EQ(n, 1);
+}
+
+TEST_F(TaskLifetime, NestedTaskRunsToItsEndBeforeTheOuterGoesOn) {
+    auto* host = GameObject::Create("host")->AddComponent<Host>();
+    std::vector<std::string> log;
+    TaskHandle h = host->StartCoroutine(Outer(log));
+    EXPECT_EQ(log, (std::vector<std::string>{"outer start", "inner start"}));
+    RunFrames(1);
+    EXPECT_EQ(log.back(), "outer after inner");
+    RunFor(0.6);
+    EXPECT_EQ(log.back(), "outer end");
+    EXPECT_FALSE(h.isRunning());
+    EXPECT_EQ(host->runner().count(), 0u);
+}
+
+TEST_F(TaskLifetime, StoppingAnOuterTaskAlsoEndsTheTaskItAwaits) {
+    auto* host = GameObject::Create("host")->AddComponent<Host>();
+    std::vector<std::string> log;
+    TaskHandle h = host->StartCoroutine(Outer(log));
+    host->StopCoroutine(h);
+    RunFor(1);
+    EXPECT_EQ(log.size(), 2u);
+}
+
+TEST_F(TaskLifetime, ATaskMayDeactivateItsOwnObject) {
+    GameObject* go = GameObject::Create("self");
+    auto* host = go->AddComponent<Host>();
+    int after = 0;
+    auto task = [](GameObject* g, int& a) -> Task {
+        co_await NextFrame{};
+        g->SetActive(false);
+        ++a;  // runs on to the next wait, as a coroutine stopped from inside does
+        co_await NextFrame{};
+        ++a;
+    };
+    host->StartCoroutine(task(go, after));
+    RunFrames(3);
+    EXPECT_EQ(after, 1);
+}
+
+TEST_F(TaskLifetime, WaitsUseScaledTimeAndRealtimeIgnoresTheScale) {
+    auto* host = GameObject::Create("host")->AddComponent<Host>();
+    bool scaled = false, real = false;
+    auto waitScaled = [](bool& f) -> Task {
+        co_await WaitForSeconds(1);
+        f = true;
+    };
+    auto waitReal = [](bool& f) -> Task {
+        co_await WaitForSecondsRealtime(1);
+        f = true;
+    };
+    Time::SetTimeScale(0.5f);
+    host->StartCoroutine(waitScaled(scaled));
+    host->StartCoroutine(waitReal(real));
+    RunFrames(61);
+    EXPECT_TRUE(real);
+    EXPECT_FALSE(scaled);
+    RunFrames(60);
+    EXPECT_TRUE(scaled);
+}
+
+TEST_F(TaskLifetime, PredicateIsCheckedFromTheNextFrameOn) {
+    auto* host = GameObject::Create("host")->AddComponent<Host>();
+    int flag = 0;
+    bool done = false;
+    auto t = [](int& f, bool& d) -> Task {
+        co_await WaitUntil([&f] { return f == 2; });
+        d = true;
+    };
+    host->StartCoroutine(t(flag, done));
+    flag = 2;
+    EXPECT_FALSE(done);
+    RunFrames(1);
+    EXPECT_TRUE(done);
+}
+
+TEST_F(TaskLifetime, IdleLoopKnowsTheNextDeadline) {
+    auto* host = GameObject::Create("host")->AddComponent<Host>();
+    int n = 0;
+    host->StartCoroutine(CountEverySecond(n));
+    RunFrames(1);
+    EXPECT_FALSE(World::WantsNextFrame());
+    auto next = Scheduler::SecondsUntilNextDeadline();
+    ASSERT_TRUE(next.has_value());
+    EXPECT_NEAR(*next, 1.0 - 1.0 / 60.0, 1e-6);
+}

@@ -1,0 +1,29 @@
+// A clean engine for each test: no scenes, no objects, time at zero. Frames are run by
+// hand at a fixed rate.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Time.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/World.h"
+#include "engine/tasks/Scheduler.h"
+
+namespace Velqua::Test {
+
+class EngineFixture : public ::testing::Test {
+protected:
+    void SetUp() override { Engine::World::Reset(); }
+    void TearDown() override { Engine::World::Reset(); }
+
+    // Runs frames of 1/60 s until the given seconds of game time have passed.
+    void RunFor(double seconds, double frame = 1.0 / 60.0) {
+        double end = Engine::Time::time() + seconds - 1e-9;
+        while (Engine::Time::time() < end) Engine::World::Step(frame);
+    }
+    void RunFrames(int n, double frame = 1.0 / 60.0) {
+        for (int i = 0; i < n; ++i) Engine::World::Step(frame);
+    }
+};
+
+}  // namespace Velqua::Test
