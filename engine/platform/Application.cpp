@@ -1,0 +1,59 @@
+#include "engine/platform/Application.h"
+
+#include <algorithm>
+
+namespace Velqua::Engine {
+
+std::vector<Application::Entry>& Application::Entries() {
+    static std::vector<Entry> e;
+    return e;
+}
+
+int Application::AddFocusListener(FocusListener l) {
+    Entries().push_back({_nextId, std::move(l), nullptr, nullptr});
+    return _nextId++;
+}
+
+int Application::AddPauseListener(PauseListener l) {
+    Entries().push_back({_nextId, nullptr, std::move(l), nullptr});
+    return _nextId++;
+}
+
+int Application::AddQuitListener(QuitListener l) {
+    Entries().push_back({_nextId, nullptr, nullptr, std::move(l)});
+    return _nextId++;
+}
+
+void Application::RemoveListener(int id) {
+    std::erase_if(Entries(), [id](const Entry& e) { return e.id == id; });
+}
+
+void Application::OnFocus(bool hasFocus) {
+    auto entries = Entries();  // a listener may remove itself
+    for (auto& e : entries)
+        if (e.focus) e.focus(hasFocus);
+}
+
+void Application::OnPause(bool paused) {
+    auto entries = Entries();
+    for (auto& e : entries)
+        if (e.pause) e.pause(paused);
+}
+
+void Application::OnQuit() {
+    if (_quitRaised) return;
+    _quitRaised = true;
+    auto entries = Entries();
+    for (auto& e : entries)
+        if (e.quit) e.quit();
+}
+
+void Application::Quit() { _quitRequested = true; }
+
+void Application::Reset() {
+    Entries().clear();
+    _quitRequested = false;
+    _quitRaised = false;
+}
+
+}  // namespace Velqua::Engine
