@@ -1,0 +1,62 @@
+// A dictionary that enumerates in insertion order: a later insert under an existing key
+// replaces the value and keeps the key's first position. Lookups are hashed.
+#pragma once
+
+#include <cstddef>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace Velqua::Engine {
+
+template <class K, class V, class Hash = std::hash<K>>
+class OrderedMap {
+public:
+    using value_type = std::pair<K, V>;
+    using iterator = typename std::vector<value_type>::iterator;
+    using const_iterator = typename std::vector<value_type>::const_iterator;
+
+    V& operator[](const K& key) {
+        auto it = _index.find(key);
+        if (it != _index.end()) return _items[it->second].second;
+        _index.emplace(key, _items.size());
+        _items.emplace_back(key, V{});
+        return _items.back().second;
+    }
+    void Set(const K& key, V value) { (*this)[key] = std::move(value); }
+    V* Find(const K& key) {
+        auto it = _index.find(key);
+        return it == _index.end() ? nullptr : &_items[it->second].second;
+    }
+    const V* Find(const K& key) const {
+        auto it = _index.find(key);
+        return it == _index.end() ? nullptr : &_items[it->second].second;
+    }
+    bool Contains(const K& key) const { return _index.count(key) > 0; }
+    bool Remove(const K& key) {
+        auto it = _index.find(key);
+        if (it == _index.end()) return false;
+        size_t pos = it->second;
+        _items.erase(_items.begin() + static_cast<std::ptrdiff_t>(pos));
+        _index.erase(it);
+        for (auto& [k, p] : _index)
+            if (p > pos) --p;
+        return true;
+    }
+    void Clear() {
+        _items.clear();
+        _index.clear();
+    }
+    size_t size() const { return _items.size(); }
+    bool empty() const { return _items.empty(); }
+    iterator begin() { return _items.begin(); }
+    iterator end() { return _items.end(); }
+    const_iterator begin() const { return _items.begin(); }
+    const_iterator end() const { return _items.end(); }
+
+private:
+    std::vector<value_type> _items;
+    std::unordered_map<K, size_t, Hash> _index;
+};
+
+}  // namespace Velqua::Engine
