@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/scene/Component.h"
 #include "engine/tasks/Scheduler.h"
 
@@ -191,6 +192,7 @@ void World::Step(double realDelta) {
     Time::BeginFrame(realDelta);
     Time::SetInFrame(true);
     RunPendingSceneOps();
+    Input::BeginFrame();
     if (s.hooks.input) s.hooks.input();
 
     // Fixed steps: as many as the scaled time covers, at most a few per frame so a long
@@ -298,6 +300,7 @@ void World::Reset() {
     s.fixedAccumulator = 0;
     _buildDepth = 0;
     _frameRequested = false;
+    Input::Reset();
     Time::Reset();
 }
 

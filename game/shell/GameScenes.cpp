@@ -1,0 +1,42 @@
+#include "game/shell/GameScenes.h"
+
+#include "engine/scene/World.h"
+#include "game/shell/Container.h"
+#include "game/shell/InitScreenBuilder.h"
+#include "game/shell/MainThreadQueue.h"
+#include "game/shell/VelqSDK.h"
+
+namespace Velqua {
+
+namespace {
+
+void BuildContainer(Engine::Scene&) {
+    using Engine::GameObject;
+    GameObject* root = GameObject::Create("Container");
+    auto* container = root->AddComponent<Container>();
+    // The shell lives in this scene and goes with it on a soft restart.
+    VelqSDK::Instance();
+    MainThreadQueue::Instance();
+
+    GameObject* binding = GameObject::Create("ContainerBindingList", root);
+    container->goContainerBindingList = binding;
+    GameObject* canvas = GameObject::CreateRect("Canvas", nullptr, {1080, 1920});
+    container->uiCamera = BuildUICamera(root);
+    GameObject* lobby = GameObject::CreateRect("rtLobby", canvas, {0, 0});
+    lobby->transform().SetAnchors({0, 0}, {1, 1});
+    container->rtLobby = lobby;
+    container->initScreen = BuildInitScreen(canvas);
+}
+
+void BuildReconnect(Engine::Scene&) {
+    Engine::GameObject::Create("Reconnect")->AddComponent<ReconnectLoader>();
+}
+
+}  // namespace
+
+void GameScenes::Register() {
+    Engine::World::RegisterScene("Container", BuildContainer);
+    Engine::World::RegisterScene("Reconnect", BuildReconnect);
+}
+
+}  // namespace Velqua

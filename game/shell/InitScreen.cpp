@@ -1,0 +1,29 @@
+#include "game/shell/InitScreen.h"
+
+#include "game/shell/ShellSeams.h"
+#include "game/shell/YieldInstructionCache.h"
+#include "game/ui/AnimationPlayer.h"
+
+namespace Velqua {
+
+void InitScreen::Show() { gameObject()->SetActive(true); }
+
+void InitScreen::Initialize(std::function<void()> onClickInitStart) {
+    _onClicKStart = std::move(onClickInitStart);
+    StartCoroutine(ReadyRoutine());
+}
+
+Engine::Task InitScreen::ReadyRoutine() {
+    co_await YieldInstructionCache::WaitForSeconds(1.0f);
+    _bReady = true;
+}
+
+void InitScreen::OnClickStart() {
+    if (!_bReady || _bStarting) return;
+    // One press starts the game; further presses while the title animates out do nothing.
+    _bStarting = true;
+    ShellSeams::PlayButtonSound();
+    AnimationPlayer::PlayAnimator(_animator, "FX_Tilte_Out", _onClicKStart);
+}
+
+}  // namespace Velqua

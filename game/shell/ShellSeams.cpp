@@ -1,0 +1,59 @@
+#include "game/shell/ShellSeams.h"
+
+#include "engine/platform/Application.h"
+#include "game/ui/DialogManager.h"
+
+namespace Velqua::ShellSeams {
+
+// Rooms that are not part of the game yet complete at once, so start-up runs through.
+
+void InitializeLocalization() {}
+void SetFont() {}
+void InitializeContent(std::function<void()> onComplete) {
+    if (onComplete) onComplete();
+}
+void LoadAllTables(std::function<void()> onComplete) {
+    if (onComplete) onComplete();
+}
+std::optional<std::string> LocalString(const std::string&) { return std::nullopt; }
+
+void SetUserId(const std::string&) {}
+void InitializePlayerRecord() {}
+void InitializeTimers() {}
+void InitializeSound() {}
+void InitializeAnalytics() {}
+void ShowStartupNotices(std::function<void()> onComplete) {
+    if (onComplete) onComplete();
+}
+void InitializeLobby() {}
+void InitializeStore() {}
+void CheckTutorialAfterStart() {}
+
+void CancelAllLocalPush() {}
+void ApplyTimeAway() {}
+bool IsLobbyInitialized() { return false; }
+void SpawnDueFruits() {}
+void SaveAll() {}
+void SendAllLocalPush() {}
+
+bool IsInputCoverShown() { return false; }
+bool OfferBackKeyToCurrentPopup() { return false; }
+void ShowQuitQuestion() {
+    // Until the game's own dialog exists the question goes through the system dialog.
+    std::string text = LocalString("130002").value_or("Do you want to quit the game?");
+    DialogManager::Instance().ShowTwoButton(text, [](bool right) {
+        if (right) Engine::Application::Quit();
+    }, "No", "Yes");
+}
+
+void HideAllPopups() {}
+void UnregisterHighlights() {}
+void StopMusic() {}
+void UnloadAllContent() {}
+void ResetStores() {}
+void ClearStore() {}
+void ReplacePlainManagers() {}
+
+void PlayButtonSound() {}
+
+}  // namespace Velqua::ShellSeams

@@ -1,0 +1,85 @@
+#include "game/shell/VelqSDK.h"
+
+#include "engine/core/Time.h"
+#include "engine/platform/Application.h"
+#include "game/shell/GameConfig.h"
+#include "game/shell/SceneLoader.h"
+#include "game/shell/ShellSeams.h"
+#include "game/shell/YieldInstructionCache.h"
+#include "game/ui/DialogManager.h"
+
+namespace Velqua {
+
+void VelqSDK::VelqAwake() {
+    _platformListeners.push_back(Engine::Application::AddFocusListener([this](bool f) { OnApplication(f); }));
+    // Pausing counts as losing focus, resuming as gaining it.
+    _platformListeners.push_back(Engine::Application::AddPauseListener([this](bool p) { OnApplication(!p); }));
+    _platformListeners.push_back(Engine::Application::AddQuitListener([this] { OnApplicationQuit(); }));
+}
+
+void VelqSDK::Term() {
+    for (int id : _platformListeners) Engine::Application::RemoveListener(id);
+    _platformListeners.clear();
+}
+
+void VelqSDK::Initialize(std::function<void()> onComplete) {
+    Engine::Time::SetFixedDeltaTime(GameConfig::fixedDeltaTime);
+    SceneLoader().LoadAll();
+    ShellSeams::InitializeLocalization();
+    ShellSeams::SetFont();
+    _onComplete = std::move(onComplete);
+    SetCDNServer();
+}
+
+void VelqSDK::SetCDNServer() {
+    ShellSeams::InitializeContent([this] { OnAssetBundleInitialize(); });
+}
+
+void VelqSDK::OnAssetBundleInitialize() {
+    ShellSeams::LoadAllTables([this] { OnLoadTable(); });
+}
+
+void VelqSDK::OnLoadTable() {
+    Engine::Time::SetTargetFrameRate(60);
+    auto cb = std::move(_onComplete);
+    _onComplete = nullptr;
+    if (cb) cb();
+}
+
+int VelqSDK::AddDelegateApplication(DelegateApplication d) {
+    delegateApplication.push_back({_nextSubscriberId, std::move(d)});
+    return _nextSubscriberId++;
+}
+
+void VelqSDK::RemoveDelegateApplication(int id) {
+    std::erase_if(delegateApplication, [id](const Subscriber& s) { return s.id == id; });
+}
+
+void VelqSDK::ExecuteOnApplication(E_Application e) {
+    auto subs = delegateApplication;  // a subscriber may unsubscribe while it runs
+    for (auto& s : subs)
+        if (s.fn) s.fn(e);
+}
+
+void VelqSDK::OnApplication(bool bFocus_) {
+    if (bFocus_ == _bFocus) return;
+    _bFocus = bFocus_;
+    ExecuteOnApplication(bFocus_ ? E_Application::FOCUS : E_Application::PAUSE);
+}
+
+void VelqSDK::OnApplicationQuit() { ExecuteOnApplication(E_Application::QUIT); }
+
+void VelqSDK::ShowLocalSpaceLackPopup(std::function<void()> onRetry_) {
+    StartRoutine(ShowLocalSpaceLackRoutine(std::move(onRetry_)));
+}
+
+Engine::Task VelqSDK::ShowLocalSpaceLackRoutine(std::function<void()> onRetry_) {
+    if (_bShowSpacePopup) co_return;
+    _bShowSpacePopup = true;
+    co_await YieldInstructionCache::WaitForSeconds(0.5f);
+    _bShowSpacePopup = false;
+    std::string text = ShellSeams::LocalString("130003").value_or(DISK_FULL_FALLBACK);
+    DialogManager::Instance().ShowOneButton(text, std::move(onRetry_), "OK");
+}
+
+}  // namespace Velqua

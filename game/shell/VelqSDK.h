@@ -1,0 +1,64 @@
+// The shell: brings up localization, fonts, content bundles and tables in order, turns
+// the platform's focus, pause and quit notices into one application event (raised only
+// when the focus state changes; quit always), runs tasks that must outlive hidden views,
+// and shows the disk-full notice.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/tasks/Task.h"
+#include "game/shell/SceneSingleton.h"
+
+namespace Velqua {
+
+class VelqSDK : public SceneSingleton<VelqSDK> {
+public:
+    enum class E_Application { FOCUS = 0, PAUSE = 1, QUIT = 2 };
+    using DelegateApplication = std::function<void(E_Application)>;
+
+    void Initialize(std::function<void()> onComplete);
+    void SetCDNServer();
+    void OnAssetBundleInitialize();
+    void OnLoadTable();
+
+    // Subscribers run in the order in which they subscribed; the id removes one.
+    int AddDelegateApplication(DelegateApplication d);
+    void RemoveDelegateApplication(int id);
+    void ExecuteOnApplication(E_Application e);
+
+    void ShowLocalSpaceLackPopup(std::function<void()> onRetry_);
+
+    // The shell's task runner.
+    Engine::TaskHandle StartRoutine(Engine::Task task) { return StartCoroutine(std::move(task)); }
+    void StopRoutine(const Engine::TaskHandle& handle) { StopCoroutine(handle); }
+
+    void VelqAwake() override;
+    void Term() override;
+
+    // The platform's notices (focus changes, pause and resume, quit).
+    void OnApplication(bool bFocus_);
+    void OnApplicationQuit();
+
+    bool focus() const { return _bFocus; }
+    static bool showSpacePopupPending() { return _bShowSpacePopup; }
+
+    // The fixed text of the disk-full notice when the string table is not available.
+    static constexpr const char* DISK_FULL_FALLBACK = "Disk Full!\nPlease free up some space and try again";
+
+private:
+    Engine::Task ShowLocalSpaceLackRoutine(std::function<void()> onRetry_);
+
+    struct Subscriber {
+        int id;
+        DelegateApplication fn;
+    };
+    std::vector<Subscriber> delegateApplication;
+    int _nextSubscriberId = 1;
+    std::function<void()> _onComplete;
+    bool _bFocus = true;
+    static inline bool _bShowSpacePopup = false;
+    std::vector<int> _platformListeners;
+};
+
+}  // namespace Velqua

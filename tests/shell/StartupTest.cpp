@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include "engine/input/Input.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/NativeDialog.h"
+#include "game/shell/Container.h"
+#include "game/shell/GameScenes.h"
+#include "game/shell/VelqSDK.h"
+#include "tests/support/EngineFixture.h"
+
+using namespace Velqua;
+using Engine::Application;
+using E = VelqSDK::E_Application;
+
+namespace {
+
+class Startup : public Test::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        Application::Reset();
+        dialog = std::make_shared<Engine::ScriptedNativeDialog>();
+        Engine::NativeDialog::SetCurrent(dialog);
+        GameScenes::Register();
+        Engine::World::LoadScene("Container", Engine::LoadSceneMode::Single);
+    }
+    void TearDown() override {
+        EngineFixture::TearDown();
+        Application::Reset();
+        Engine::NativeDialog::SetCurrent(nullptr);
+    }
+    std::shared_ptr<Engine::ScriptedNativeDialog> dialog;
+};
+
+}  // namespace
+
+TEST_F(Startup, StartIsIgnoredDuringTheFirstSecondThenHandsOverAfterTheTitleAnimation) {
+    RunFrames(2);
+    InitScreen* title = Container::Instance()->initScreen;
+    ASSERT_NE(title, nullptr);
+    RunFor(0.9);
+    title->OnClickStart();
+    RunFor(1.0);
+    EXPECT_NE(Container::Instance()->initScreen, nullptr) << "a press before the guard ended must do nothing";
+    title->OnClickStart();
+    EXPECT_NE(Container::Instance()->initScreen, nullptr) << "the title animates out first";
+    RunFor(0.7);
+    EXPECT_EQ(Container::Instance()->initScreen, nullptr);
+}
+
+TEST_F(Startup, OneLeaveAndReturnRaisesOnePauseAndOneFocusHoweverManyNoticesArrive) {
+    RunFrames(2);
+    std::vector<E> seen;
+    VelqSDK::Instance()->AddDelegateApplication([&](E e) { seen.push_back(e); });
+    Application::OnFocus(true);  // the first focus notice after launch changes nothing
+    Application::OnFocus(false);
+    Application::OnPause(true);
+    Application::OnPause(false);
+    Application::OnFocus(true);
+    Application::OnQuit();
+    EXPECT_EQ(seen, (std::vector<E>{E::PAUSE, E::FOCUS, E::QUIT}));
+}
+
+TEST_F(Startup, SubscribersRunInTheOrderTheySubscribed) {
+    RunFrames(2);
+    std::vector<int> order;
+    VelqSDK::Instance()->AddDelegateApplication([&](E) { order.push_back(1); });
+    int second = VelqSDK::Instance()->AddDelegateApplication([&](E) { order.push_back(2); });
+    VelqSDK::Instance()->AddDelegateApplication([&](E) { order.push_back(3); });
+    VelqSDK::Instance()->RemoveDelegateApplication(second);
+    VelqSDK::Instance()->ExecuteOnApplication(E::FOCUS);
+    EXPECT_EQ(order, (std::vector<int>{1, 3}));
+}
+
+TEST_F(Startup, DiskFullRequestsWithinHalfASecondShowOneDialogWithTheFixedText) {
+    RunFrames(2);
+    int retries = 0;
+    auto* sdk = VelqSDK::Instance();
+    sdk->ShowLocalSpaceLackPopup([&] { ++retries; });
+    RunFor(0.2);
+    sdk->ShowLocalSpaceLackPopup([&] { retries += 100; });
+    RunFor(0.4);
+    ASSERT_TRUE(dialog->open().has_value());
+    EXPECT_EQ(dialog->open()->message, VelqSDK::DISK_FULL_FALLBACK);
+    EXPECT_EQ(dialog->open()->positive, "OK");
+    EXPECT_TRUE(dialog->Press(true));
+    EXPECT_EQ(retries, 1);
+    // A request after the first dialog appeared shows a second one.
+    sdk->ShowLocalSpaceLackPopup([&] { retries += 10; });
+    RunFor(0.6);
+    EXPECT_TRUE(dialog->Press(true));
+    EXPECT_EQ(retries, 11);
+}
+
+TEST_F(Startup, BackKeyWithNoPopupAsksWhetherToQuit) {
+    RunFrames(2);
+    Engine::Input::PressKey(Engine::KeyCode::Escape);
+    RunFrames(1);
+    ASSERT_TRUE(dialog->open().has_value());
+    EXPECT_TRUE(dialog->open()->negative.has_value());
+    EXPECT_FALSE(Application::quitRequested());
+    dialog->Press(false);  // the right-hand button confirms
+    EXPECT_TRUE(Application::quitRequested());
+}
+
+TEST_F(Startup, ReconnectReloadsTheGameSceneBackToTheTitle) {
+    RunFrames(2);
+    InitScreen* title = Container::Instance()->initScreen;
+    RunFor(1.1);
+    title->OnClickStart();
+    RunFor(0.7);
+    ASSERT_EQ(Container::Instance()->initScreen, nullptr);
+    Engine::Handle<Container> old(Container::Instance());
+    Container::Instance()->Reconnect();
+    RunFrames(10);
+    EXPECT_FALSE(old);
+    EXPECT_EQ(Engine::World::GetScene("Reconnect"), nullptr);
+    ASSERT_NE(Engine::World::GetScene("Container"), nullptr);
+    EXPECT_NE(Container::Instance()->initScreen, nullptr);
+}
