@@ -33,4 +33,13 @@ private:
     DateTime _utc;
 };
 
+// The device clock the game asks: the system clock unless a host installs another.
+class DeviceClock {
+public:
+    static const Clock& Get();
+    static void Set(std::shared_ptr<Clock> clock);
+    static DateTime Now() { return Get().Now(); }
+    static DateTime UtcNow() { return Get().UtcNow(); }
+};
+
 }  // namespace Velqua::Engine

@@ -1,0 +1,59 @@
+#include "app/common/GameHost.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/prefs/Preferences.h"
+#include "engine/scene/World.h"
+#include "game/shell/GameScenes.h"
+
+namespace Velqua {
+
+namespace fs = std::filesystem;
+
+std::string GameHost::DefaultPackagedDir(const char* argv0) {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec && argv0) exe = fs::absolute(argv0, ec);
+    fs::path dir = exe.parent_path();
+    // Build tree: <build>/app/<exe> with the data in <build>/packaged.
+    for (fs::path candidate : {dir.parent_path() / "packaged", dir / "packaged", dir.parent_path() / "share" / "velqua-garden"})
+        if (fs::is_directory(candidate, ec)) return candidate.string();
+    return VELQUA_DEFAULT_PACKAGED_DIR;
+}
+
+std::string GameHost::DefaultDataDir() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return (fs::path(x) / "velqua-garden").string();
+    if (const char* h = std::getenv("HOME"); h && *h) return (fs::path(h) / ".local/share/velqua-garden").string();
+    return "velqua-garden-data";
+}
+
+void GameHost::Launch(const GameHostOptions& options) {
+    _options = options;
+    std::error_code ec;
+    fs::create_directories(options.dataDir, ec);
+    if (ec) Engine::PlatformLog::Write(Engine::LogLevel::Error, "Data folder not usable: " + options.dataDir);
+    Engine::Application::Reset();
+    Engine::Application::SetPersistentDataPath(options.dataDir);
+    Engine::Application::SetPackagedDataPath(options.packagedDir);
+    Engine::DeviceClock::Set(options.clock);
+    Engine::Preferences::Open((fs::path(options.dataDir) / "prefs.json").string());
+    Engine::World::Reset();
+    GameScenes::Register();
+    Engine::World::LoadScene("Container", Engine::LoadSceneMode::Single);
+    _running = true;
+}
+
+void GameHost::Shutdown() {
+    if (!_running) return;
+    Engine::Application::OnQuit();
+    Engine::World::Reset();
+    Engine::Preferences::Close();
+    _running = false;
+}
+
+}  // namespace Velqua

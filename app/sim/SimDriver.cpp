@@ -1,0 +1,407 @@
+#include "app/sim/SimDriver.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Application.h"
+#include "engine/prefs/Preferences.h"
+#include "engine/scene/World.h"
+#include "engine/tasks/Scheduler.h"
+
+namespace Velqua {
+
+using Engine::GameObject;
+using nlohmann::json;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+std::vector<std::string> Split(const std::string& line) {
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    std::string w;
+    while (in >> w) out.push_back(w);
+    return out;
+}
+
+// "1.5s", "30f", "2h", "10m", "1d", "+3600s" → seconds (frames as 1/60 s); false on anything else.
+bool ParseDuration(std::string text, double& seconds) {
+    if (!text.empty() && (text[0] == '+')) text = text.substr(1);
+    if (text.size() < 2) return false;
+    char unit = text.back();
+    std::string num = text.substr(0, text.size() - 1);
+    char* end = nullptr;
+    double v = std::strtod(num.c_str(), &end);
+    if (!end || *end != '\0' || !std::isfinite(v) || v < 0) return false;
+    switch (unit) {
+        case 's': seconds = v; return true;
+        case 'm': seconds = v * 60; return true;
+        case 'h': seconds = v * 3600; return true;
+        case 'd': seconds = v * 86400; return true;
+        case 'f': seconds = v * kFrame; return true;
+        default: return false;
+    }
+}
+
+bool ParseFloat(const std::string& s, float& v) {
+    char* end = nullptr;
+    v = std::strtof(s.c_str(), &end);
+    return end && *end == '\0' && std::isfinite(v);
+}
+
+}  // namespace
+
+SimDriver::SimDriver(Options options, SimIO io) : _options(std::move(options)), _io(std::move(io)) {
+    _logSink = Engine::PlatformLog::AddSink([this](Engine::LogLevel level, const std::string& text) {
+        if (level >= Engine::LogLevel::Warning) _logLines.push_back(std::string(Engine::LogLevelName(level)) + ": " + text);
+    });
+}
+
+SimDriver::~SimDriver() {
+    _host.Shutdown();
+    Engine::PlatformLog::RemoveSink(_logSink);
+    Engine::NativeDialog::SetCurrent(nullptr);
+}
+
+bool SimDriver::Start(std::string& error) {
+    Engine::DateTime start(2026, 12, 24, 10, 0, 0, Engine::DateTimeKind::Local);
+    if (!_options.clockStart.empty() && !Engine::DateTime::TryParseIso8601(_options.clockStart, start)) {
+        error = "--clock: not a date-time: " + _options.clockStart;
+        return false;
+    }
+    _clock = std::make_shared<Engine::VirtualClock>(start);
+    _dialog = std::make_shared<Engine::ScriptedNativeDialog>();
+    Engine::NativeDialog::SetCurrent(_dialog);
+    _host.Launch({_options.dataDir, _options.packagedDir, _clock, _options.language});
+    if (_io.onLaunch) _io.onLaunch();
+    Frame(kFrame);
+    return true;
+}
+
+void SimDriver::Frame(double dt) {
+    Engine::World::Step(dt);
+    _clock->Advance(Engine::TimeSpan::FromSeconds(dt));
+    if (Engine::Application::quitRequested() && !_quit) {
+        _quit = true;
+        _host.Shutdown();
+    }
+}
+
+void SimDriver::RunFor(double seconds) {
+    // Frames at 60 fps; while nothing animates, jump straight to the next task deadline
+    // (the game sees the same times either way).
+    double left = seconds;
+    while (left > 1e-9 && !_quit) {
+        double step = kFrame;
+        if (!Engine::World::WantsNextFrame()) {
+            auto next = Engine::Scheduler::SecondsUntilNextDeadline();
+            double until = next ? std::max(*next, kFrame) : left;
+            step = std::min(left, std::max(kFrame, std::floor(until / kFrame) * kFrame));
+        }
+        if (step > left) step = left;
+        Frame(step);
+        left -= step;
+    }
+}
+
+GameObject* SimDriver::FindObject(const std::string& nameOrPath) {
+    GameObject* found = nullptr;
+    bool isPath = nameOrPath.find('/') != std::string::npos;
+    for (Engine::Scene* sc : Engine::World::loadedScenes()) {
+        for (size_t i = 0; i < sc->rootCount() && !found; ++i) {
+            sc->GetRoot(i)->Walk([&](GameObject& g) {
+                if (found || !g.activeInHierarchy()) return;
+                if (isPath) {
+                    std::string p = g.Path();
+                    if (p == nameOrPath ||
+                        (p.size() > nameOrPath.size() && p.compare(p.size() - nameOrPath.size(), nameOrPath.size(), nameOrPath) == 0 &&
+                         p[p.size() - nameOrPath.size() - 1] == '/'))
+                        found = &g;
+                } else if (g.name() == nameOrPath) {
+                    found = &g;
+                }
+            }, false);
+        }
+    }
+    return found;
+}
+
+bool SimDriver::DesignRect(GameObject& go, float& x, float& y, float& w, float& h) {
+    const Engine::Transform& t = go.transform();
+    if (!t.isRect()) {
+        Engine::Vector3 p = t.position();
+        x = p.x + 540.0f;
+        y = 960.0f - p.y;
+        w = h = 0;
+        return false;
+    }
+    auto c = t.GetWorldCorners();
+    float minX = c[0].x, maxX = c[0].x, minY = c[0].y, maxY = c[0].y;
+    for (auto& v : c) {
+        minX = std::min(minX, v.x);
+        maxX = std::max(maxX, v.x);
+        minY = std::min(minY, v.y);
+        maxY = std::max(maxY, v.y);
+    }
+    x = minX + 540.0f;
+    y = 960.0f - maxY;
+    w = maxX - minX;
+    h = maxY - minY;
+    return true;
+}
+
+bool SimDriver::Click(const std::string& target, std::string& error) {
+    // The system dialog sits above the game and takes the click first.
+    if (_dialog->open() && (target == "positive" || target == "negative" || target == "NativeDialog/positive" ||
+                            target == "NativeDialog/negative")) {
+        bool positive = target.find("positive") != std::string::npos;
+        if (!_dialog->Press(positive)) {
+            error = "the dialog has no " + target + " button";
+            return false;
+        }
+        Frame(kFrame);
+        return true;
+    }
+    GameObject* go = FindObject(target);
+    if (!go) {
+        error = "no active object named " + target;
+        return false;
+    }
+    float x, y, w, h;
+    DesignRect(*go, x, y, w, h);
+    if (!_io.pointerDown) {
+        error = "pointer input is not available in this build";
+        return false;
+    }
+    float cx = x + w / 2, cy = y + h / 2;
+    _io.pointerDown(cx, cy);
+    Frame(kFrame);
+    _io.pointerUp(cx, cy);
+    Frame(kFrame);
+    return true;
+}
+
+bool SimDriver::Execute(const std::string& rawLine, std::string& error) {
+    std::string line = rawLine;
+    if (auto hash = line.find_first_not_of(" \t"); hash == std::string::npos || line[hash] == '#') return true;
+    auto w = Split(line);
+    const std::string& cmd = w[0];
+    auto need = [&](size_t n) {
+        if (w.size() == n) return true;
+        error = "'" + cmd + "' takes " + std::to_string(n - 1) + " argument(s): " + line;
+        return false;
+    };
+    if (_quit && cmd != "restart" && cmd != "dump" && cmd != "wait") {
+        error = "the game has quit; only restart, dump and wait are possible: " + line;
+        return false;
+    }
+    if (cmd == "wait") {
+        if (!need(2)) return false;
+        double s;
+        if (!ParseDuration(w[1], s)) {
+            error = "wait: not a duration (1.5s, 30f, 2h): " + w[1];
+            return false;
+        }
+        RunFor(s);
+        return true;
+    }
+    if (cmd == "clock") {
+        if (!need(2)) return false;
+        double s;
+        std::string arg = w[1];
+        bool back = !arg.empty() && arg[0] == '-';
+        if (back) arg = arg.substr(1);
+        if (!ParseDuration(arg, s)) {
+            error = "clock: not a duration (+3600s, +10h): " + w[1];
+            return false;
+        }
+        _clock->Advance(Engine::TimeSpan::FromSeconds(back ? -s : s));
+        return true;
+    }
+    if (cmd == "tap" || cmd == "drag") {
+        size_t n = cmd == "tap" ? 3 : 5;
+        if (w.size() != n && !(cmd == "drag" && w.size() == 6)) {
+            error = cmd + ": wrong number of arguments: " + line;
+            return false;
+        }
+        std::vector<float> v(w.size() - 1);
+        for (size_t i = 1; i < w.size(); ++i)
+            if (!ParseFloat(w[i], v[i - 1])) {
+                error = cmd + ": not a number: " + w[i];
+                return false;
+            }
+        if (!_io.pointerDown) {
+            error = "pointer input is not available in this build";
+            return false;
+        }
+        if (cmd == "tap") {
+            _io.pointerDown(v[0], v[1]);
+            Frame(kFrame);
+            _io.pointerUp(v[0], v[1]);
+            Frame(kFrame);
+        } else {
+            int steps = w.size() == 6 ? std::max(1, static_cast<int>(v[4])) : 10;
+            _io.pointerDown(v[0], v[1]);
+            Frame(kFrame);
+            for (int i = 1; i <= steps; ++i) {
+                float t = static_cast<float>(i) / steps;
+                _io.pointerMove(v[0] + (v[2] - v[0]) * t, v[1] + (v[3] - v[1]) * t);
+                Frame(kFrame);
+            }
+            _io.pointerUp(v[2], v[3]);
+            Frame(kFrame);
+        }
+        return true;
+    }
+    if (cmd == "click") {
+        if (!need(2)) return false;
+        return Click(w[1], error);
+    }
+    if (cmd == "key") {
+        if (!need(2)) return false;
+        if (w[1] != "back") {
+            error = "key: only 'back' is known: " + w[1];
+            return false;
+        }
+        Engine::Input::PressKey(Engine::KeyCode::Escape);
+        Frame(kFrame);
+        return true;
+    }
+    if (cmd == "app") {
+        if (!need(2)) return false;
+        if (w[1] == "pause") {
+            Engine::Application::OnFocus(false);
+            Engine::Application::OnPause(true);
+        } else if (w[1] == "resume") {
+            Engine::Application::OnPause(false);
+            Engine::Application::OnFocus(true);
+        } else if (w[1] == "quit") {
+            _quit = true;
+            _host.Shutdown();
+            return true;
+        } else {
+            error = "app: pause, resume or quit: " + w[1];
+            return false;
+        }
+        Frame(kFrame);
+        return true;
+    }
+    if (cmd == "restart") {
+        if (!need(1)) return false;
+        _host.Shutdown();
+        _quit = false;
+        _host.Launch({_options.dataDir, _options.packagedDir, _clock, _options.language});
+        if (_io.onLaunch) _io.onLaunch();
+        Frame(kFrame);
+        return true;
+    }
+    if (cmd == "shot") {
+        if (!need(2)) return false;
+        if (!_io.savePng) {
+            error = "screenshots are not available in this build";
+            return false;
+        }
+        return _io.savePng(w[1], error);
+    }
+    if (cmd == "dump") {
+        if (!need(2)) return false;
+        std::ofstream out(w[1]);
+        if (!out) {
+            error = "dump: cannot write " + w[1];
+            return false;
+        }
+        out << Dump().dump(2, ' ', false, json::error_handler_t::replace) << "\n";
+        return static_cast<bool>(out);
+    }
+    if (cmd == "ad") {
+        if (!need(2)) return false;
+        if (w[1] != "watch" && w[1] != "close-early" && w[1] != "fail" && w[1] != "none") {
+            error = "ad: watch, close-early, fail or none: " + w[1];
+            return false;
+        }
+        _nextAd = w[1];
+        return true;
+    }
+    if (cmd == "store") {
+        if (!need(2)) return false;
+        if (w[1] != "approve" && w[1] != "cancel" && w[1] != "fail") {
+            error = "store: approve, cancel or fail: " + w[1];
+            return false;
+        }
+        _nextStore = w[1];
+        return true;
+    }
+    error = "unknown command: " + cmd;
+    return false;
+}
+
+json SimDriver::DumpObject(GameObject& go) const {
+    json node;
+    node["name"] = go.name();
+    node["path"] = go.Path();
+    float x, y, wd, h;
+    if (DesignRect(go, x, y, wd, h)) {
+        node["rect"] = {x, y, wd, h};
+    } else {
+        node["position"] = {x, y};
+    }
+    if (_io.describe) _io.describe(go, node);
+    json children = json::array();
+    for (size_t i = 0; i < go.childCount(); ++i) {
+        GameObject* ch = go.GetChild(i);
+        if (ch->activeSelf() && !ch->isDestroying()) children.push_back(DumpObject(*ch));
+    }
+    if (!children.empty()) node["children"] = std::move(children);
+    return node;
+}
+
+json SimDriver::Dump() const {
+    json doc;
+    doc["record"] = json::object();
+    doc["prefs"] = Engine::Preferences::ToJson();
+    json ui = json::array();
+    for (Engine::Scene* sc : Engine::World::loadedScenes())
+        for (size_t i = 0; i < sc->rootCount(); ++i) {
+            GameObject* root = sc->GetRoot(i);
+            if (root->activeSelf() && !root->isDestroying()) ui.push_back(DumpObject(*root));
+        }
+    if (_dialog && _dialog->open()) {
+        const auto& d = *_dialog->open();
+        json dn = {{"name", "NativeDialog"}, {"path", "NativeDialog"}, {"text", d.message}, {"interactable", true}};
+        if (!d.title.empty()) dn["title"] = d.title;
+        dn["children"] = json::array({{{"name", "positive"}, {"path", "NativeDialog/positive"}, {"text", d.positive}, {"interactable", true}}});
+        if (d.negative)
+            dn["children"].push_back({{"name", "negative"}, {"path", "NativeDialog/negative"}, {"text", *d.negative}, {"interactable", true}});
+        ui.push_back(dn);
+    }
+    doc["ui"] = std::move(ui);
+    doc["log"] = _logLines;
+    doc["time"] = {{"clock", _clock ? _clock->Now().ToIso8601() : ""}, {"gameSeconds", Engine::Time::time()}};
+    return doc;
+}
+
+int SimDriver::RunScript(std::istream& in, std::ostream& out, std::ostream& err, bool interactive) {
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        std::string error;
+        if (!Execute(line, error)) {
+            err << "velqua-sim: line " << lineNo << ": " << error << "\n";
+            if (interactive) {
+                out << "error: " << error << std::endl;
+                continue;
+            }
+            return 2;
+        }
+        if (interactive) out << "ok" << std::endl;
+    }
+    return 0;
+}
+
+}  // namespace Velqua

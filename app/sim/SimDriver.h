@@ -1,0 +1,71 @@
+// The headless driver: runs the game on the headless backend with a virtual clock and
+// executes a script of commands (wait, clock, tap, drag, click, key, app, restart, shot,
+// dump, ad, store). Each command either succeeds or stops the script with a message.
+#pragma once
+
+#include <functional>
+#include <istream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/common/GameHost.h"
+#include "engine/platform/NativeDialog.h"
+#include "engine/scene/GameObject.h"
+#include "engine/time/Clock.h"
+
+namespace Velqua {
+
+// What the driver needs from the drawing and input side.
+struct SimIO {
+    std::function<void(float x, float y)> pointerDown, pointerMove, pointerUp;
+    std::function<bool(const std::string& path, std::string& error)> savePng;
+    // Adds what an object shows (text, interactable) to its dump node.
+    std::function<void(Engine::GameObject&, nlohmann::json&)> describe;
+    // Whether an object takes pointer input (for click: the first such object under a point).
+    std::function<void()> onLaunch;
+};
+
+class SimDriver {
+public:
+    struct Options {
+        std::string dataDir;
+        std::string packagedDir;
+        std::string clockStart;  // ISO 8601 local time; "" = 2026-12-24T10:00:00
+        std::string language;
+    };
+    SimDriver(Options options, SimIO io);
+    ~SimDriver();
+
+    bool Start(std::string& error);
+    // Runs one command line; false and a message on failure.
+    bool Execute(const std::string& line, std::string& error);
+    // Runs a whole script; returns the exit status (0, or 2 on a script error).
+    int RunScript(std::istream& in, std::ostream& out, std::ostream& err, bool interactive);
+
+    nlohmann::json Dump() const;
+    // Design coordinates (x right, y down from the top-left) of an object's rectangle.
+    static bool DesignRect(Engine::GameObject& go, float& x, float& y, float& w, float& h);
+
+private:
+    void RunFor(double seconds);
+    void Frame(double dt);
+    Engine::GameObject* FindObject(const std::string& nameOrPath);
+    bool Click(const std::string& target, std::string& error);
+    nlohmann::json DumpObject(Engine::GameObject& go) const;
+
+    Options _options;
+    SimIO _io;
+    GameHost _host;
+    std::shared_ptr<Engine::VirtualClock> _clock;
+    std::shared_ptr<Engine::ScriptedNativeDialog> _dialog;
+    std::vector<std::string> _logLines;
+    int _logSink = 0;
+    bool _quit = false;
+    std::string _nextAd = "watch";
+    std::string _nextStore = "approve";
+};
+
+}  // namespace Velqua

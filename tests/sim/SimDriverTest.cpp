@@ -1,0 +1,108 @@
+// Runs the headless driver as a player's script would and reads its dump.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "tests/support/TempDir.h"
+
+namespace {
+
+std::string SimPath() { return std::string(VELQUA_BINARY_DIR) + "/app/velqua-sim"; }
+
+struct SimRun {
+    int status = -1;
+    std::string out;
+};
+
+SimRun RunSim(const std::string& dataDir, const std::string& scriptPath, const std::string& cwd,
+           const std::string& stdinText = "") {
+    std::string cmd = "cd '" + cwd + "' && ";
+    if (!stdinText.empty()) cmd += "printf '" + stdinText + "' | ";
+    cmd += "'" + SimPath() + "' --data '" + dataDir + "' --script '" + scriptPath + "' 2>&1";
+    SimRun r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+const nlohmann::json* FindByPath(const nlohmann::json& nodes, const std::string& suffix) {
+    for (const auto& n : nodes) {
+        std::string path = n.value("path", "");
+        if (path == suffix || (path.size() > suffix.size() && path.ends_with("/" + suffix))) return &n;
+        if (n.contains("children"))
+            if (auto* f = FindByPath(n["children"], suffix)) return f;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(SimDriver, TitleScriptEndsWithTheStartButtonShownAndNoErrors) {
+    Velqua::Test::TempDir tmp;
+    SimRun r = RunSim((tmp.path() / "data").string(), std::string(VELQUA_SOURCE_DIR) + "/tests/e2e/title.sim", tmp.str());
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::ifstream in(tmp.path() / "title.json");
+    auto dump = nlohmann::json::parse(in);
+    const auto* button = FindByPath(dump["ui"], "InitScreen/buttonStart");
+    ASSERT_NE(button, nullptr) << dump["ui"].dump(1);
+    ASSERT_TRUE(button->contains("rect"));
+    EXPECT_GT((*button)["rect"][2].get<float>(), 0);
+    EXPECT_TRUE(dump["log"].empty()) << dump["log"].dump(1);
+    EXPECT_TRUE(dump.contains("record"));
+    EXPECT_TRUE(dump.contains("prefs"));
+}
+
+TEST(SimDriver, ScriptErrorsStopWithStatusTwoAndSayWhere) {
+    Velqua::Test::TempDir tmp;
+    struct Case {
+        const char* script;
+        const char* message;
+    } cases[] = {
+        {"wait 1s\nfly away\n", "line 2: unknown command: fly"},
+        {"click NoSuchThing\n", "no active object named NoSuchThing"},
+        {"wait soon\n", "not a duration"},
+    };
+    for (const auto& c : cases) {
+        auto script = tmp.path() / "s.sim";
+        std::ofstream(script) << c.script;
+        SimRun r = RunSim((tmp.path() / "data").string(), script.string(), tmp.str());
+        EXPECT_EQ(r.status, 2) << c.script;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+    }
+}
+
+TEST(SimDriver, InteractiveModeAnswersEachLine) {
+    Velqua::Test::TempDir tmp;
+    SimRun r = RunSim((tmp.path() / "data").string(), "-", tmp.str(), "wait 1s\\nbogus\\nkey back\\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    std::istringstream lines(r.out);
+    std::string l;
+    std::vector<std::string> answers;
+    while (std::getline(lines, l))
+        if (l == "ok" || l.rfind("error:", 0) == 0) answers.push_back(l);
+    ASSERT_EQ(answers.size(), 3u) << r.out;
+    EXPECT_EQ(answers[0], "ok");
+    EXPECT_EQ(answers[1].rfind("error:", 0), 0u);
+    EXPECT_EQ(answers[2], "ok");
+}
+
+TEST(SimDriver, BackKeyOnTheTitleShowsTheQuitQuestionAsASystemDialogThatClickAnswers) {
+    Velqua::Test::TempDir tmp;
+    auto script = tmp.path() / "s.sim";
+    std::ofstream(script) << "wait 1s\nkey back\ndump a.json\nclick NativeDialog/positive\ndump b.json\n";
+    SimRun r = RunSim((tmp.path() / "data").string(), script.string(), tmp.str());
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto a = nlohmann::json::parse(std::ifstream(tmp.path() / "a.json"));
+    auto b = nlohmann::json::parse(std::ifstream(tmp.path() / "b.json"));
+    EXPECT_NE(FindByPath(a["ui"], "NativeDialog/negative"), nullptr);
+    EXPECT_EQ(FindByPath(b["ui"], "NativeDialog"), nullptr);
+}
