@@ -1,0 +1,718 @@
+// Cat drawing for the picture generator; see CatPainter.h. Coordinates are in each piece's own
+// canvas; the face is centred on x = 120.
+#include "CatPainter.h"
+
+#include <cmath>
+#include <vector>
+
+namespace ArtGen {
+
+namespace {
+
+constexpr double kCx = 120;
+constexpr double kOutline = 4;
+const Rgb kEyeDark = Hex("#3a2b3b");
+const Rgb kWhiteRgb = Hex("#ffffff");
+const Rgb kMouthInside = Hex("#c45a72");
+const Rgb kTongue = Hex("#ff9fb3");
+const Rgb kBlush = Hex("#ff8fab");
+const Rgb kLeaf = Hex("#7cc46e");
+const Rgb kLeafDark = Hex("#4f9a4a");
+const Rgb kGold = Hex("#f7cf4a");
+const Rgb kGoldDark = Hex("#c99a22");
+
+// Fills every piece of SUBJECT that lies inside the convex CLIP.
+void FillClipped(Svg& svg, const Poly& subject, const Poly& clip, Rgb colour, double opacity = 1) {
+    const Poly p = ClipConvex(subject, clip);
+    if (p.size() >= 3) svg.Shape(p, Filled(colour, opacity));
+}
+
+Poly Line(std::initializer_list<Pt> pts) {
+    return Poly(pts);
+}
+
+// A smooth open polyline through the control points (Catmull-Rom, ends clamped).
+Poly SmoothOpen(const Poly& c, int samples = 8) {
+    Poly out;
+    const size_t n = c.size();
+    for (size_t i = 0; i + 1 < n; ++i) {
+        const Pt p0 = c[i == 0 ? 0 : i - 1];
+        const Pt p1 = c[i];
+        const Pt p2 = c[i + 1];
+        const Pt p3 = c[i + 2 < n ? i + 2 : n - 1];
+        for (int k = 0; k < samples; ++k) {
+            const double t = double(k) / samples;
+            const double t2 = t * t;
+            const double t3 = t2 * t;
+            const auto f = [&](double a, double b, double cc, double d) {
+                return 0.5 * (2 * b + (-a + cc) * t + (2 * a - 5 * b + 4 * cc - d) * t2 +
+                              (-a + 3 * b - 3 * cc + d) * t3);
+            };
+            out.push_back({f(p0.x, p1.x, p2.x, p3.x), f(p0.y, p1.y, p2.y, p3.y)});
+        }
+    }
+    if (n > 0) out.push_back(c[n - 1]);
+    return out;
+}
+
+// A triangle with rounded corners, as path data.
+std::string RoundedTri(const Poly& pts, double r) {
+    std::string d;
+    const size_t n = pts.size();
+    for (size_t i = 0; i < n; ++i) {
+        const Pt p = pts[i];
+        const Pt prev = pts[(i + n - 1) % n];
+        const Pt next = pts[(i + 1) % n];
+        const auto toward = [&](Pt q) {
+            const Pt dd = q - p;
+            const double len = std::hypot(dd.x, dd.y);
+            const double t = len > 0 ? std::min(0.45, r / len) : 0;
+            return p + dd * t;
+        };
+        const Pt a = toward(prev);
+        const Pt b = toward(next);
+        d += (i == 0 ? "M" : "L") + Num(a.x) + " " + Num(a.y) + "Q" + Num(p.x) + " " + Num(p.y) + " " +
+             Num(b.x) + " " + Num(b.y);
+    }
+    return d + "Z";
+}
+
+Poly HeartPoly(double cx, double cy, double size) {
+    Poly p;
+    for (int i = 0; i < 48; ++i) {
+        const double t = 2 * 3.14159265358979 * i / 48;
+        const double x = 16 * std::pow(std::sin(t), 3);
+        const double y = 13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t);
+        p.push_back({cx + x * size / 32, cy - y * size / 32});
+    }
+    return p;
+}
+
+Poly StarPoly(double cx, double cy, double outer, double inner, int points = 5, double rot = -90) {
+    Poly p;
+    for (int i = 0; i < points * 2; ++i) {
+        const double a = (rot + 180.0 * i / points) * 3.14159265358979 / 180;
+        const double r = (i % 2 == 0) ? outer : inner;
+        p.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+    }
+    return p;
+}
+
+// Stripe bands mirrored to both sides of the face.
+std::vector<Poly> Mirrored(const std::vector<Poly>& left) {
+    std::vector<Poly> all = left;
+    for (const Poly& p : left) all.push_back(MirrorX(p, kCx));
+    return all;
+}
+
+// ---------- Face ----------
+
+struct Head {
+    Poly outline;
+    double cx = kCx;
+    double cy = 128;
+    double rx = 98;
+    double ry = 80;
+};
+
+Head MakeHead(const CatLook& k) {
+    Head h;
+    h.rx = 98 * k.headWide;
+    h.ry = 78 * k.headTall;
+    h.cy = CatCanvas::kFaceNeckY + 2 - h.ry;
+    h.outline = Superellipse(h.cx, h.cy, h.rx, h.ry, 2.5, 144);
+    return h;
+}
+
+struct EarShape {
+    Poly pts;      // outer ear, left side: outer base, tip, inner base
+    double round;  // corner rounding
+};
+
+EarShape LeftEar(const CatLook& k, const Head& h) {
+    const double top = h.cy - h.ry;
+    switch (k.ears) {
+        case Ears::Pointy:
+            return {{{h.cx - h.rx + 8, h.cy - 20}, {h.cx - 84, top - 36}, {h.cx - 26, top + 6}}, 9};
+        case Ears::Round:
+            return {{{h.cx - h.rx + 6, h.cy - 18}, {h.cx - 80, top - 24}, {h.cx - 30, top + 6}}, 24};
+        case Ears::Tall:
+            return {{{h.cx - h.rx + 12, h.cy - 24}, {h.cx - 78, top - 52}, {h.cx - 30, top + 4}}, 7};
+        case Ears::Wide:
+            return {{{h.cx - h.rx + 2, h.cy - 2}, {h.cx - h.rx - 6, top - 20}, {h.cx - 40, top + 8}}, 12};
+        case Ears::Folded:
+            return {{{h.cx - h.rx + 14, h.cy - 30}, {h.cx - 80, top - 14}, {h.cx - 34, top + 4}}, 16};
+    }
+    return {};
+}
+
+Rgb EarColour(const CatLook& k, bool right) {
+    switch (k.pattern) {
+        case Pattern::Points:
+        case Pattern::Cap:
+            return k.mark;
+        case Pattern::Calico:
+            return right ? k.mark2 : k.mark;
+        case Pattern::Patch:
+            return right ? k.fur : k.mark;
+        default:
+            return k.fur;
+    }
+}
+
+void DrawEar(Svg& svg, const CatLook& k, const EarShape& e, bool right) {
+    const Poly outer = right ? MirrorX(e.pts, kCx) : e.pts;
+    svg.Path(RoundedTri(outer, e.round), Outlined(EarColour(k, right), k.outline, kOutline));
+    if (k.ears == Ears::Folded) return;
+    // Inner ear: pulled toward the tip side of the ear's centre.
+    Poly inner = Shrink(outer, 0.52);
+    inner = Translate(inner, (outer[1] - inner[1]) * 0.12 + Pt{0, 4});
+    svg.Path(RoundedTri(inner, e.round * 0.6), Filled(k.innerEar));
+    if (k.ears == Ears::Tall) {
+        const Pt tip = outer[1];
+        const double dir = right ? -1 : 1;
+        svg.Path("M" + Num(tip.x + dir * 4) + " " + Num(tip.y + 8) + "L" + Num(tip.x + dir * 2) + " " +
+                     Num(tip.y - 8) + "M" + Num(tip.x + dir * 9) + " " + Num(tip.y + 10) + "L" +
+                     Num(tip.x + dir * 10) + " " + Num(tip.y - 4),
+                 Stroked(k.outline, 3));
+    }
+}
+
+// Folded ears lie forward over the head, drawn after it.
+void DrawFoldedFlap(Svg& svg, const CatLook& k, const Head& h, bool right) {
+    const double top = h.cy - h.ry;
+    Poly flap{{h.cx - 92, h.cy - 40}, {h.cx - 70, top - 8}, {h.cx - 34, top + 10}};
+    flap.push_back({h.cx - 62, top + 28});
+    if (right) flap = MirrorX(flap, kCx);
+    svg.Path(SmoothD(flap), Outlined(EarColour(k, right), k.outline, kOutline));
+}
+
+std::vector<Poly> FacePatternShapes(const CatLook& k, const Head& h, std::vector<Poly>& second) {
+    const double cy = h.cy;
+    const double top = h.cy - h.ry;
+    std::vector<Poly> shapes;
+    switch (k.pattern) {
+        case Pattern::Tabby: {
+            shapes.push_back(Band(Line({{kCx, top - 4}, {kCx, top + 26}, {kCx, top + 34}}), 10, true));
+            shapes.push_back(
+                Band(Line({{kCx - 22, top - 2}, {kCx - 18, top + 22}, {kCx - 14, top + 30}}), 9, true));
+            shapes.push_back(
+                Band(Line({{kCx + 22, top - 2}, {kCx + 18, top + 22}, {kCx + 14, top + 30}}), 9, true));
+            const auto side = Mirrored({Band(Line({{0, cy}, {24, cy + 2}, {42, cy + 6}}), 9, true),
+                                        Band(Line({{0, cy + 22}, {22, cy + 22}, {40, cy + 20}}), 8, true)});
+            shapes.insert(shapes.end(), side.begin(), side.end());
+            break;
+        }
+        case Pattern::Mackerel: {
+            shapes = Mirrored(
+                {Band(Line({{0, cy - 32}, {30, cy - 26}, {58, cy - 20}}), 12, true),
+                 Band(Line({{0, cy - 6}, {28, cy - 4}, {50, cy}}), 11, true),
+                 Band(Line({{0, cy + 20}, {24, cy + 18}, {44, cy + 14}}), 10, true),
+                 Band(Line({{kCx - 40, top - 6}, {kCx - 36, top + 14}, {kCx - 30, top + 30}}), 12, true)});
+            shapes.push_back(Band(Line({{kCx, top - 6}, {kCx, top + 18}, {kCx, top + 28}}), 12, true));
+            break;
+        }
+        case Pattern::Spots:
+            shapes = {Ellipse(kCx - 56, top + 30, 14, 12), Ellipse(kCx + 50, top + 22, 10, 9),
+                      Ellipse(kCx + 78, cy - 4, 12, 14), Ellipse(kCx - 84, cy + 20, 10, 12),
+                      Ellipse(kCx + 14, top + 12, 7, 6)};
+            break;
+        case Pattern::Patch:
+            shapes = {Ellipse(kCx - 52, top + 26, 64, 60), Ellipse(kCx + 72, cy + 34, 26, 22)};
+            break;
+        case Pattern::Tuxedo:
+            shapes = {SmoothClosed({{kCx, top + 46},
+                                    {kCx + 26, cy + 4},
+                                    {kCx + 58, cy + 46},
+                                    {kCx + 40, cy + 110},
+                                    {kCx - 40, cy + 110},
+                                    {kCx - 58, cy + 46},
+                                    {kCx - 26, cy + 4}},
+                                   8)};
+            break;
+        case Pattern::Calico:
+            shapes = {Ellipse(kCx - 56, top + 22, 58, 54)};
+            second = {Ellipse(kCx + 66, top + 26, 46, 44), Ellipse(kCx + 88, cy + 40, 24, 20)};
+            break;
+        case Pattern::Mask:
+            shapes = {Band(
+                SmoothOpen(
+                    {{-10, cy - 2}, {kCx - 40, cy - 16}, {kCx, cy - 6}, {kCx + 40, cy - 16}, {250, cy - 2}}),
+                36, false)};
+            break;
+        case Pattern::Cap:
+            shapes = {SmoothClosed({{-20, -20},
+                                    {260, -20},
+                                    {260, cy - 20},
+                                    {kCx + 50, cy - 30},
+                                    {kCx, cy - 16},
+                                    {kCx - 50, cy - 30},
+                                    {-20, cy - 20}},
+                                   8)};
+            break;
+        case Pattern::Heart:
+            shapes = {HeartPoly(kCx, top + 30, 34)};
+            break;
+        case Pattern::Mitted:
+            shapes = {SmoothClosed({{kCx, cy + 6},
+                                    {kCx + 46, cy + 18},
+                                    {kCx + 80, cy + 50},
+                                    {kCx + 60, cy + 110},
+                                    {kCx - 60, cy + 110},
+                                    {kCx - 80, cy + 50},
+                                    {kCx - 46, cy + 18}},
+                                   8)};
+            break;
+        default:
+            break;
+    }
+    return shapes;
+}
+
+void DrawEye(Svg& svg, const CatLook& k, double x, double y, Eyes style, Rgb iris, bool right) {
+    const Rgb dark = kEyeDark;
+    switch (style) {
+        case Eyes::Round:
+            svg.Ellipse(x, y, 12.5, 15, Filled(dark));
+            svg.Circle(x - 4, y - 6, 5, Filled(kWhiteRgb));
+            svg.Circle(x + 4.5, y + 5, 2.4, Filled(kWhiteRgb));
+            break;
+        case Eyes::Happy:
+            svg.Path("M" + Num(x - 13) + " " + Num(y + 4) + "Q" + Num(x) + " " + Num(y - 12) + " " +
+                         Num(x + 13) + " " + Num(y + 4),
+                     Stroked(dark, 5));
+            break;
+        case Eyes::Sleepy:
+            // Relaxed half-open eyes under a gently arched lid.
+            svg.Path("M" + Num(x - 13) + " " + Num(y) + "Q" + Num(x) + " " + Num(y - 5) + " " + Num(x + 13) +
+                         " " + Num(y) + "Q" + Num(x + 12) + " " + Num(y + 14) + " " + Num(x) + " " +
+                         Num(y + 14) + "Q" + Num(x - 12) + " " + Num(y + 14) + " " + Num(x - 13) + " " +
+                         Num(y) + "Z",
+                     Filled(dark));
+            svg.Path("M" + Num(x - 15) + " " + Num(y + 1) + "Q" + Num(x) + " " + Num(y - 6) + " " +
+                         Num(x + 15) + " " + Num(y + 1),
+                     Stroked(dark, 4));
+            svg.Circle(x - 4, y + 5, 3, Filled(kWhiteRgb));
+            break;
+        case Eyes::Sparkly: {
+            const std::string g = svg.RadialGradient(
+                {{0, Mix(iris, kWhiteRgb, 0.45)}, {100, Mix(iris, dark, 0.25)}}, 50, 65, 60);
+            svg.Ellipse(x, y, 16, 18, Paint{g, ToHex(dark), 3, 1});
+            svg.Ellipse(x, y + 1, 8.5, 10.5, Filled(dark));
+            svg.Circle(x - 5.5, y - 7, 6, Filled(kWhiteRgb));
+            svg.Shape(StarPoly(x + 6, y + 7, 4.5, 1.8, 4, 0), Filled(kWhiteRgb));
+            break;
+        }
+        case Eyes::Slit:
+            svg.Ellipse(x, y, 14, 16, Outlined(iris, dark, 3));
+            svg.Ellipse(x, y, 3.6, 11.5, Filled(dark));
+            svg.Circle(x - 5, y - 6, 3.6, Filled(kWhiteRgb));
+            break;
+        case Eyes::Dots:
+            svg.Circle(x, y + 2, 7.5, Filled(dark));
+            svg.Circle(x - 2.4, y - 0.6, 2.4, Filled(kWhiteRgb));
+            break;
+        case Eyes::Wink:
+            DrawEye(svg, k, x, y, right ? Eyes::Happy : Eyes::Round, iris, right);
+            break;
+        case Eyes::Content:
+            svg.Path("M" + Num(x - 12) + " " + Num(y - 3) + "Q" + Num(x) + " " + Num(y + 12) + " " +
+                         Num(x + 12) + " " + Num(y - 3),
+                     Stroked(dark, 5));
+            break;
+    }
+}
+
+void DrawMouth(Svg& svg, const CatLook& k, double y) {
+    const Paint line = Stroked(k.outline, 3.5);
+    const auto omega = [&](double w, double drop) {
+        svg.Path("M" + Num(kCx - w) + " " + Num(y + drop * 0.4) + "Q" + Num(kCx - w * 0.9) + " " +
+                     Num(y + drop) + " " + Num(kCx - w * 0.45) + " " + Num(y + drop) + "Q" + Num(kCx) + " " +
+                     Num(y + drop) + " " + Num(kCx) + " " + Num(y) + "Q" + Num(kCx) + " " + Num(y + drop) +
+                     " " + Num(kCx + w * 0.45) + " " + Num(y + drop) + "Q" + Num(kCx + w * 0.9) + " " +
+                     Num(y + drop) + " " + Num(kCx + w) + " " + Num(y + drop * 0.4),
+                 line);
+    };
+    switch (k.mouth) {
+        case Mouth::Omega:
+            omega(17, 9);
+            break;
+        case Mouth::Small:
+            omega(10, 6);
+            break;
+        case Mouth::Open:
+            svg.Path("M" + Num(kCx - 14) + " " + Num(y + 3) + "Q" + Num(kCx) + " " + Num(y + 26) + " " +
+                         Num(kCx + 14) + " " + Num(y + 3) + "Q" + Num(kCx) + " " + Num(y + 8) + " " +
+                         Num(kCx - 14) + " " + Num(y + 3) + "Z",
+                     Outlined(kMouthInside, k.outline, 3));
+            svg.Ellipse(kCx, y + 15, 7, 4.5, Filled(kTongue));
+            break;
+        case Mouth::Blep:
+            svg.Path("M" + Num(kCx + 1) + " " + Num(y + 6) + "L" + Num(kCx + 1) + " " + Num(y + 13) + "Q" +
+                         Num(kCx + 7) + " " + Num(y + 19) + " " + Num(kCx + 13) + " " + Num(y + 13) + "L" +
+                         Num(kCx + 13) + " " + Num(y + 6) + "Z",
+                     Outlined(kTongue, Mix(kTongue, k.outline, 0.45), 2));
+            omega(15, 8);
+            break;
+        case Mouth::Oh:
+            svg.Path("M" + Num(kCx) + " " + Num(y - 2) + "L" + Num(kCx) + " " + Num(y + 4), line);
+            svg.Ellipse(kCx, y + 10, 5.5, 6.5, Outlined(kMouthInside, k.outline, 2.5));
+            break;
+    }
+}
+
+void DrawHat(Svg& svg, const CatLook& k, const Head& h) {
+    const double top = h.cy - h.ry;
+    const double hx = kCx + 50;
+    const double hy = top + 14;
+    const Rgb edge = Mix(k.accent, k.outline, 0.5);
+    switch (k.hat) {
+        case Hat::None:
+            break;
+        case Hat::Bow:
+            svg.Path(RoundedTri({{hx, hy}, {hx - 26, hy - 16}, {hx - 22, hy + 16}}, 6),
+                     Outlined(k.accent, edge, 3));
+            svg.Path(RoundedTri({{hx, hy}, {hx + 26, hy - 16}, {hx + 22, hy + 16}}, 6),
+                     Outlined(k.accent, edge, 3));
+            svg.Circle(hx, hy, 7, Outlined(Mix(k.accent, kWhiteRgb, 0.25), edge, 3));
+            break;
+        case Hat::Flower:
+            for (int i = 0; i < 5; ++i) {
+                const double a = (i * 72 - 90) * 3.14159265358979 / 180;
+                svg.Circle(hx + 11 * std::cos(a), hy + 11 * std::sin(a), 9, Outlined(k.accent, edge, 2.5));
+            }
+            svg.Circle(hx, hy, 7, Outlined(kGold, kGoldDark, 2.5));
+            break;
+        case Hat::Sprout:
+            svg.Path("M" + Num(kCx) + " " + Num(top + 6) + "Q" + Num(kCx - 2) + " " + Num(top - 10) + " " +
+                         Num(kCx + 2) + " " + Num(top - 24),
+                     Stroked(kLeafDark, 4));
+            svg.Path("M" + Num(kCx + 2) + " " + Num(top - 22) + "Q" + Num(kCx - 10) + " " + Num(top - 42) +
+                         " " + Num(kCx - 30) + " " + Num(top - 30) + "Q" + Num(kCx - 14) + " " +
+                         Num(top - 14) + " " + Num(kCx + 2) + " " + Num(top - 22) + "Z",
+                     Outlined(kLeaf, kLeafDark, 2.5));
+            svg.Path("M" + Num(kCx + 2) + " " + Num(top - 22) + "Q" + Num(kCx + 12) + " " + Num(top - 44) +
+                         " " + Num(kCx + 32) + " " + Num(top - 36) + "Q" + Num(kCx + 20) + " " +
+                         Num(top - 18) + " " + Num(kCx + 2) + " " + Num(top - 22) + "Z",
+                     Outlined(kLeaf, kLeafDark, 2.5));
+            break;
+        case Hat::Star:
+            svg.Shape(StarPoly(hx, hy, 17, 8), Outlined(kGold, kGoldDark, 3));
+            break;
+        case Hat::Clover:
+            for (int i = 0; i < 3; ++i) {
+                svg.Shape(Rotate(HeartPoly(hx, hy - 9, 18), {hx, hy}, i * 120.0),
+                          Outlined(kLeaf, kLeafDark, 2.5));
+            }
+            break;
+        case Hat::Crown:
+            svg.Path("M" + Num(kCx - 26) + " " + Num(top + 8) + "L" + Num(kCx - 30) + " " + Num(top - 18) +
+                         "L" + Num(kCx - 14) + " " + Num(top - 6) + "L" + Num(kCx) + " " + Num(top - 26) +
+                         "L" + Num(kCx + 14) + " " + Num(top - 6) + "L" + Num(kCx + 30) + " " +
+                         Num(top - 18) + "L" + Num(kCx + 26) + " " + Num(top + 8) + "Z",
+                     Outlined(kGold, kGoldDark, 3));
+            svg.Circle(kCx, top - 2, 4.5, Filled(k.accent));
+            break;
+        case Hat::HeartClip:
+            svg.Shape(HeartPoly(hx, hy, 34), Outlined(k.accent, edge, 3));
+            svg.Ellipse(hx - 6, hy - 6, 4, 3, Filled(kWhiteRgb, 0.7));
+            break;
+    }
+}
+
+// ---------- Body ----------
+
+bool WhiteFur(const CatLook& k) {
+    return k.pattern == Pattern::Patch || k.pattern == Pattern::Calico || k.pattern == Pattern::Cap;
+}
+
+Poly TorsoControls() {
+    return {{kCx, 2},   {164, 10}, {186, 58}, {202, 128}, {176, 156},
+            {kCx, 158}, {64, 156}, {38, 128}, {54, 58},   {76, 10}};
+}
+
+// ---------- Lower half ----------
+
+Poly TailLine(Tail t) {
+    switch (t) {
+        case Tail::Curl:
+            return SmoothOpen({{176, 96}, {214, 84}, {226, 52}, {212, 26}, {194, 30}}, 10);
+        case Tail::Long:
+            return SmoothOpen({{178, 100}, {210, 86}, {222, 54}, {224, 18}}, 10);
+        case Tail::Fluffy:
+            return SmoothOpen({{176, 98}, {206, 80}, {214, 48}, {206, 24}}, 10);
+        case Tail::Bob:
+            return SmoothOpen({{186, 92}, {204, 84}}, 6);
+    }
+    return {};
+}
+
+Poly Slice(const Poly& line, double from, double to) {
+    Poly out;
+    const size_t n = line.size();
+    const size_t a = size_t(from * double(n - 1));
+    const size_t b = size_t(to * double(n - 1));
+    for (size_t i = a; i <= b && i < n; ++i) out.push_back(line[i]);
+    return out;
+}
+
+}  // namespace
+
+std::string DrawFace(const CatLook& k) {
+    Svg svg(CatCanvas::kWidth, CatCanvas::kFaceHeight);
+    const Head h = MakeHead(k);
+    const EarShape ear = LeftEar(k, h);
+    DrawEar(svg, k, ear, false);
+    DrawEar(svg, k, ear, true);
+
+    svg.Shape(h.outline, Filled(k.fur));
+    std::vector<Poly> second;
+    const std::vector<Poly> marks = FacePatternShapes(k, h, second);
+    const Rgb markColour = k.pattern == Pattern::Mask ? Mix(k.fur, k.mark, 0.75) : k.mark;
+    for (const Poly& p : marks) FillClipped(svg, p, h.outline, markColour);
+    for (const Poly& p : second) FillClipped(svg, p, h.outline, k.mark2);
+    if (k.pattern == Pattern::Points) {
+        // A soft-edged mask; the gradient ellipse stays inside the head so nothing leaks past the chin.
+        const std::string g =
+            svg.RadialGradient({{0, k.mark, 0.92}, {62, k.mark, 0.8}, {100, k.mark, 0}}, 50, 50, 50);
+        svg.Ellipse(kCx, h.cy + 32, 72 * k.headWide, 44, Paint{g, "none", 0, 1});
+    }
+    // Muzzle puffs in the chest colour, unless the coat is already light there.
+    const bool lightMuzzle = k.pattern == Pattern::Tuxedo || k.pattern == Pattern::Mitted ||
+                             k.pattern == Pattern::Calico || k.pattern == Pattern::Patch ||
+                             k.pattern == Pattern::Cap;
+    const double featY = h.cy + 10;
+    if (!lightMuzzle) {
+        const double op = k.pattern == Pattern::Points ? 0.55 : 0.95;
+        svg.Ellipse(kCx - 14, featY + 36, 19, 14, Filled(k.belly, op));
+        svg.Ellipse(kCx + 14, featY + 36, 19, 14, Filled(k.belly, op));
+    }
+    svg.Shape(h.outline, Stroked(k.outline, kOutline));
+    if (k.ears == Ears::Folded) {
+        DrawFoldedFlap(svg, k, h, false);
+        DrawFoldedFlap(svg, k, h, true);
+    }
+
+    const double eyeDx = 42 * k.headWide;
+    DrawEye(svg, k, kCx - eyeDx, featY, k.eyes, k.eye, false);
+    DrawEye(svg, k, kCx + eyeDx, featY, k.eyes, k.eye2, true);
+    if (k.blush) {
+        svg.Ellipse(kCx - eyeDx - 20, featY + 26, 15, 8.5, Filled(kBlush, 0.45));
+        svg.Ellipse(kCx + eyeDx + 20, featY + 26, 15, 8.5, Filled(kBlush, 0.45));
+    }
+    // Nose: a soft rounded triangle.
+    const double ny = featY + 26;
+    svg.Path("M" + Num(kCx - 8) + " " + Num(ny - 3) + "Q" + Num(kCx) + " " + Num(ny - 7) + " " +
+                 Num(kCx + 8) + " " + Num(ny - 3) + "Q" + Num(kCx + 5) + " " + Num(ny + 5) + " " + Num(kCx) +
+                 " " + Num(ny + 6) + "Q" + Num(kCx - 5) + " " + Num(ny + 5) + " " + Num(kCx - 8) + " " +
+                 Num(ny - 3) + "Z",
+             Outlined(k.nose, Mix(k.nose, k.outline, 0.5), 1.5));
+    DrawMouth(svg, k, ny + 6);
+    if (k.whiskers) {
+        const Paint w = Stroked(k.outline, 2.2, 0.55);
+        const double wx = h.cx - h.rx;
+        svg.Path("M" + Num(wx + 34) + " " + Num(ny + 4) + "L" + Num(wx - 4) + " " + Num(ny - 4) + "M" +
+                     Num(wx + 34) + " " + Num(ny + 12) + "L" + Num(wx - 2) + " " + Num(ny + 16),
+                 w);
+        const double ex = h.cx + h.rx;
+        svg.Path("M" + Num(ex - 34) + " " + Num(ny + 4) + "L" + Num(ex + 4) + " " + Num(ny - 4) + "M" +
+                     Num(ex - 34) + " " + Num(ny + 12) + "L" + Num(ex + 2) + " " + Num(ny + 16),
+                 w);
+    }
+    DrawHat(svg, k, h);
+    return svg.Text();
+}
+
+std::string DrawBody(const CatLook& k) {
+    Svg svg(CatCanvas::kWidth, CatCanvas::kBodyHeight);
+    const Poly controls = TorsoControls();
+    const Poly torso = SmoothClosed(controls, 10);
+    svg.Path(SmoothD(controls), Filled(k.fur));
+
+    std::vector<Poly> marks;
+    std::vector<Poly> second;
+    switch (k.pattern) {
+        case Pattern::Tabby:
+        case Pattern::Mask:
+            marks = Mirrored({Band(Line({{20, 50}, {48, 56}, {70, 62}}), 11, true),
+                              Band(Line({{20, 84}, {46, 88}, {66, 92}}), 11, true),
+                              Band(Line({{24, 118}, {48, 120}, {68, 122}}), 10, true)});
+            break;
+        case Pattern::Mackerel:
+            marks = Mirrored({Band(Line({{20, 40}, {50, 48}, {78, 58}}), 13, true),
+                              Band(Line({{20, 74}, {50, 80}, {74, 86}}), 13, true),
+                              Band(Line({{20, 108}, {50, 112}, {72, 116}}), 12, true),
+                              Band(Line({{20, 140}, {48, 142}, {70, 144}}), 11, true)});
+            break;
+        case Pattern::Spots:
+            marks = {Ellipse(64, 72, 11, 10), Ellipse(178, 96, 12, 11), Ellipse(70, 124, 9, 8),
+                     Ellipse(172, 48, 8, 8), Ellipse(190, 138, 9, 8)};
+            break;
+        case Pattern::Patch:
+            marks = {Ellipse(176, 70, 46, 50), Ellipse(58, 140, 28, 24)};
+            break;
+        case Pattern::Calico:
+            marks = {Ellipse(60, 60, 40, 44)};
+            second = {Ellipse(184, 110, 40, 44)};
+            break;
+        case Pattern::Cap:
+            marks = {Ellipse(186, 40, 34, 30)};
+            break;
+        case Pattern::Heart:
+            marks = {HeartPoly(kCx, 86, 46)};
+            break;
+        default:
+            break;
+    }
+    for (const Poly& p : marks) FillClipped(svg, p, torso, k.mark);
+    for (const Poly& p : second) FillClipped(svg, p, torso, k.mark2);
+
+    // Chest: a soft bib, the white shirt front on tuxedo and mitted coats.
+    const bool whiteFront = k.pattern == Pattern::Tuxedo || k.pattern == Pattern::Mitted;
+    if (whiteFront) {
+        FillClipped(
+            svg,
+            SmoothClosed(
+                {{kCx, 8}, {kCx + 30, 40}, {kCx + 46, 110}, {kCx, 168}, {kCx - 46, 110}, {kCx - 30, 40}}, 8),
+            torso, k.mark);
+    } else if (k.pattern != Pattern::Heart && !WhiteFur(k)) {
+        svg.Ellipse(kCx, 92, 40, 50, Filled(k.belly, k.pattern == Pattern::Points ? 0.7 : 0.9));
+    }
+    svg.Path(SmoothD(controls), Stroked(k.outline, kOutline));
+
+    // Arms: soft contour lines from the shoulders down to the front paws.
+    const Paint arm = Stroked(k.outline, 3, 0.7);
+    svg.Path("M70 44Q62 100 84 136", arm);
+    svg.Path("M170 44Q178 100 156 136", arm);
+
+    const Rgb paw = whiteFront ? k.mark : (k.pattern == Pattern::Points ? k.mark : k.fur);
+    for (double px : {kCx - 26.0, kCx + 26.0}) {
+        svg.Ellipse(px, 146, 21, 13, Outlined(paw, k.outline, 3.5));
+        const Paint toe = Stroked(k.outline, 2.5, 0.8);
+        svg.Path("M" + Num(px - 6) + " 151L" + Num(px - 6) + " 156M" + Num(px + 6) + " 151L" + Num(px + 6) +
+                     " 156",
+                 toe);
+    }
+
+    const Rgb edge = Mix(k.accent, k.outline, 0.5);
+    switch (k.neck) {
+        case Neck::None:
+            break;
+        case Neck::Collar:
+            svg.Path("M78 22Q120 36 162 22", Stroked(edge, 13));
+            svg.Path("M78 22Q120 36 162 22", Stroked(k.accent, 8));
+            svg.Circle(kCx, 38, 8, Outlined(kGold, kGoldDark, 2.5));
+            svg.Path("M116 40L124 40", Stroked(kGoldDark, 2));
+            break;
+        case Neck::Scarf:
+            svg.Path("M72 20Q120 42 168 20", Stroked(edge, 20));
+            svg.Path("M72 20Q120 42 168 20", Stroked(k.accent, 14));
+            svg.Path("M140 28L150 62L164 56L156 26Z", Outlined(k.accent, edge, 3));
+            break;
+        case Neck::Bowtie:
+            svg.Path(RoundedTri({{kCx, 28}, {kCx - 24, 16}, {kCx - 22, 42}}, 5), Outlined(k.accent, edge, 3));
+            svg.Path(RoundedTri({{kCx, 28}, {kCx + 24, 16}, {kCx + 22, 42}}, 5), Outlined(k.accent, edge, 3));
+            svg.Circle(kCx, 28, 6, Outlined(Mix(k.accent, kWhiteRgb, 0.3), edge, 2.5));
+            break;
+    }
+    return svg.Text();
+}
+
+std::string DrawLower(const CatLook& k) {
+    Svg svg(CatCanvas::kWidth, CatCanvas::kLowerHeight);
+    // Tail behind everything, as two round strokes (outline, then fur) and its markings.
+    const Poly tail = TailLine(k.tail);
+    const double tw = k.tail == Tail::Fluffy ? 30 : (k.tail == Tail::Bob ? 30 : 20);
+    svg.Path(PolyD(tail, false), Stroked(k.outline, tw + 2 * kOutline));
+    svg.Path(PolyD(tail, false), Stroked(k.fur, tw));
+    const Rgb tailMark = k.pattern == Pattern::Calico ? k.mark2 : k.mark;
+    if (k.tail != Tail::Bob) {
+        switch (k.pattern) {
+            case Pattern::Tabby:
+            case Pattern::Mackerel:
+            case Pattern::Mask:
+                for (double t : {0.25, 0.5, 0.75})
+                    svg.Path(PolyD(Slice(tail, t, t + 0.1), false), Stroked(k.mark, tw));
+                break;
+            case Pattern::Points:
+            case Pattern::Cap:
+            case Pattern::Calico:
+            case Pattern::Tuxedo:
+                svg.Path(PolyD(Slice(tail, 0.45, 1), false), Stroked(tailMark, tw));
+                break;
+            case Pattern::Mitted:
+            case Pattern::Patch:
+            case Pattern::Spots:
+            case Pattern::Heart:
+                svg.Path(PolyD(Slice(tail, 0.8, 1), false),
+                         Stroked(k.pattern == Pattern::Mitted ? k.mark : k.belly, tw));
+                break;
+            default:
+                break;
+        }
+    }
+
+    const Poly hips = Ellipse(kCx, 62, 84, 56, 96);
+    const Poly leftHaunch = Ellipse(60, 94, 40, 42, 72);
+    const Poly rightHaunch = Ellipse(180, 94, 40, 42, 72);
+    std::vector<Poly> marks;
+    std::vector<Poly> second;
+    switch (k.pattern) {
+        case Pattern::Tabby:
+        case Pattern::Mackerel:
+        case Pattern::Mask:
+            marks = Mirrored({Band(Line({{14, 70}, {40, 66}, {64, 70}}), 11, true),
+                              Band(Line({{18, 98}, {42, 94}, {62, 98}}), 10, true),
+                              Band(Line({{70, 20}, {80, 40}, {84, 56}}), 10, true)});
+            break;
+        case Pattern::Spots:
+            marks = {Ellipse(60, 84, 10, 9), Ellipse(176, 100, 11, 10), Ellipse(120, 40, 9, 8),
+                     Ellipse(150, 60, 7, 7)};
+            break;
+        case Pattern::Patch:
+            marks = {Ellipse(60, 60, 46, 40)};
+            break;
+        case Pattern::Calico:
+            marks = {Ellipse(176, 70, 44, 40)};
+            second = {Ellipse(50, 110, 34, 30)};
+            break;
+        case Pattern::Cap:
+            marks = {Ellipse(150, 30, 30, 22)};
+            break;
+        case Pattern::Heart:
+            marks = {HeartPoly(178, 90, 36)};
+            break;
+        default:
+            break;
+    }
+    const Rgb hipColour = k.fur;
+    svg.Shape(hips, Outlined(hipColour, k.outline, kOutline));
+    for (const Poly& p : marks) FillClipped(svg, p, Shrink(hips, 0.985), k.mark);
+    for (const Poly& p : second) FillClipped(svg, p, Shrink(hips, 0.985), k.mark2);
+    if (WhiteFur(k)) {
+    } else if (k.pattern != Pattern::Tuxedo && k.pattern != Pattern::Mitted) {
+        svg.Ellipse(kCx, 70, 38, 34, Filled(k.belly, 0.85));
+    } else {
+        svg.Ellipse(kCx, 70, 40, 36, Filled(k.mark));
+    }
+    for (const Poly* haunch : {&leftHaunch, &rightHaunch}) {
+        svg.Shape(*haunch, Filled(k.fur));
+        for (const Poly& p : marks) FillClipped(svg, p, *haunch, k.mark);
+        for (const Poly& p : second) FillClipped(svg, p, *haunch, k.mark2);
+        // Only the outer arc of each haunch carries an outline, so it reads as a bulge.
+        svg.Shape(*haunch, Stroked(k.outline, kOutline));
+    }
+    const Rgb foot = (k.pattern == Pattern::Tuxedo || k.pattern == Pattern::Mitted)
+                         ? k.mark
+                         : (k.pattern == Pattern::Points ? k.mark : k.fur);
+    for (double fx : {66.0, 174.0}) {
+        svg.Ellipse(fx, 134, 28, 13, Outlined(foot, k.outline, 3.5));
+        const Paint toe = Stroked(k.outline, 2.5, 0.8);
+        svg.Path("M" + Num(fx - 8) + " 139L" + Num(fx - 8) + " 145M" + Num(fx + 8) + " 139L" + Num(fx + 8) +
+                     " 145",
+                 toe);
+    }
+    return svg.Text();
+}
+
+}  // namespace ArtGen
