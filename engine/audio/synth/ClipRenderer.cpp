@@ -176,7 +176,10 @@ AudioBuffer RenderMusic(const Recipe& recipe, int sampleRate) {
     ApplyEffects(recipe, buses, sampleRate, true);
     AudioBuffer& out = buses.dry;
     Mastering::SubtractMean(out);
-    Mastering::NormalizePeak(out, recipe.peakDb);
+    if (recipe.rmsDb)
+        Mastering::LimitLoop(out, *recipe.rmsDb, recipe.peakDb);
+    else
+        Mastering::NormalizePeak(out, recipe.peakDb);
     return std::move(out);
 }
 

@@ -69,6 +69,7 @@ struct Recipe {
     ClipKind kind = ClipKind::Effect;
     int channels = 1;
     double peakDb = -1.0;
+    std::optional<double> rmsDb;  // music: loudness to reach under the peak ceiling
     double length = 0.0;  // effects: seconds
     double tempo = 90.0;  // music: beats per minute
     int beats = 4;        // music: beats per bar

@@ -307,6 +307,9 @@ private:
             if (_recipe.bars == 0) c.Fail("music needs bars=");
             _recipe.beats = s.Integer("beats", 4, 1, 16);
             _recipe.channels = s.Integer("channels", 2, 1, 2);
+            _recipe.rmsDb = s.Optional("rms", -40.0, -6.0);
+            if (_recipe.rmsDb && *_recipe.rmsDb > _recipe.peakDb - 6.0)
+                c.Fail("rms= must be at least 6 dB below peak=");
             if (_recipe.Seconds() > 600.0) c.Fail("the loop is longer than ten minutes");
         }
         s.Finish();
