@@ -44,15 +44,15 @@ struct ToneSpec {
 };
 
 struct NoteEvent {
-    double frequency = 440.0;  // ignored when the spec has its own pitch curve
+    double frequency = 440.0;  // ignored when the tone has its own pitch curve
     double hold = 0.1;         // note-on to note-off, seconds
     double velocity = 1.0;
-    uint32_t seed = 0;  // mixed into the spec's seed for noise and unison phases
+    uint32_t seed = 0;  // mixed into the tone's seed for noise and unison phases
 };
 
 class Tone {
 public:
-    // Renders a mono note from note-on to the end of its release, with the spec's
+    // Renders a mono note from note-on to the end of its release, with the tone's
     // gain and the note's velocity applied (pan and sends are the mixer's business).
     static std::vector<float> Render(const ToneSpec& spec, const NoteEvent& note, int sampleRate);
 };
