@@ -1,6 +1,7 @@
 #include "game/shell/ShellSeams.h"
 
 #include "engine/platform/Application.h"
+#include "game/tables/TableManager.h"
 #include "game/ui/DialogManager.h"
 
 namespace Velqua::ShellSeams {
@@ -15,7 +16,13 @@ void InitializeContent(std::function<void()> onComplete) {
 void LoadAllTables(std::function<void()> onComplete) {
     if (onComplete) onComplete();
 }
-std::optional<std::string> LocalString(const std::string&) { return std::nullopt; }
+std::optional<std::string> LocalString(const std::string& id) {
+    TableManager* tables = TableManager::InstanceIfExists();
+    if (!tables || !tables->isLoadComplete()) return std::nullopt;
+    const Table_stringtableRow* row = tables->GetstringtableRow(id);
+    if (!row) return std::nullopt;
+    return row->GetLocalString();
+}
 
 void SetUserId(const std::string&) {}
 void InitializePlayerRecord() {}
