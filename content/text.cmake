@@ -1,5 +1,15 @@
 # The text bundle set: content/text/<Folder>/* -> ${VELQUA_PACKAGED_DIR}/TextAssets
 # (one bundle per folder, a .manifest beside each, the manage file "Android").
+#
+# For content authors:
+# - each folder below content/text is one bundle, named after the folder in lower case;
+#   its files (CSV tables, JSON) are its assets, read by file name without extension
+#   ("Table/Config.csv" is the asset "Config"), so asset names are unique across folders;
+# - names hold no spaces or '?', and folders hold no sub-folders; files starting with '.'
+#   or ending with '~' are left out;
+# - an optional <Folder>/dependencies.txt lists the bundles that folder's bundle needs, one
+#   name a line ('#' starts a comment); it is not packaged.
+# A content error fails the build with the file named.
 set(_text_source ${CMAKE_CURRENT_SOURCE_DIR}/text)
 set(_text_out ${VELQUA_PACKAGED_DIR}/TextAssets)
 set(_text_stamp ${CMAKE_CURRENT_BINARY_DIR}/text-assets.stamp)
