@@ -41,11 +41,3 @@ add_custom_command(
   VERBATIM)
 add_custom_target(velqua_content_text DEPENDS ${_text_stamp})
 add_dependencies(velqua_content velqua_content_text)
-
-# The bundle tests look at the set the build made, so build it before them.
-function(_velqua_text_tests_need_content)
-  if(TARGET test_bundle)
-    add_dependencies(test_bundle velqua_content_text)
-  endif()
-endfunction()
-cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL _velqua_text_tests_need_content)

@@ -11,6 +11,7 @@
 #include "engine/bundle/Crc32.h"
 #include "engine/core/Log.h"
 #include "engine/core/WholeFile.h"
+#include "engine/util/AtomicFile.h"
 
 namespace Velqua::Engine {
 
@@ -289,7 +290,7 @@ bool ContentSetBuilder::Write(const ContentSet& set, const fs::path& outputFolde
         if (std::optional<std::vector<uint8_t>> existing = WholeFile::Read(target);
             existing && *existing == bytes)
             return true;
-        return WholeFile::WriteAtomically(target, bytes, error);
+        return AtomicFile::Write(target.string(), bytes, error);
     };
     for (auto& [name, bytes] : set.files) {
         if (name == manageName) continue;

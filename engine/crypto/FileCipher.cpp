@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/WholeFile.h"
+#include "engine/util/AtomicFile.h"
 
 #ifndef VELQUA_CONTENT_PASSPHRASE
 #error "VELQUA_CONTENT_PASSPHRASE must be defined by the build"
@@ -202,7 +203,7 @@ bool FileCipher::EncryptFile(std::span<const uint8_t> plain, const std::filesyst
         SetError(error, "encryption failed");
         return false;
     }
-    return WholeFile::WriteAtomically(path, cipher, error);
+    return AtomicFile::Write(path.string(), cipher, error);
 }
 
 std::optional<FileCipher::Bytes> FileCipher::DecryptFile(const std::filesystem::path& path,

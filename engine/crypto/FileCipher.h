@@ -41,8 +41,9 @@ public:
     std::optional<Bytes> Decrypt(std::span<const uint8_t> cipher, std::string* error = nullptr) const;
 
     // Writes the ciphertext of the bytes to the file: whole, to a temporary file in the same
-    // folder, flushed and renamed over the target. False on failure with the reason in
-    // error; a full disk's reason contains the word "full".
+    // folder (created if missing), flushed and renamed over the target, so a failure keeps the
+    // old file. False on failure with the reason in error; a full disk's reason contains the
+    // word "full" ("Disk full").
     bool EncryptFile(std::span<const uint8_t> plain, const std::filesystem::path& path,
                      std::string* error = nullptr) const;
     // The plain bytes of an encrypted file; none when it is missing or does not decrypt.
