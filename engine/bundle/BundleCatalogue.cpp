@@ -58,15 +58,18 @@ bool BundleCatalogue::Add(Bundle bundle, std::string* error) {
             return false;
         }
     }
-    _bundles.push_back(std::move(bundle));
+    Append(std::move(bundle));
     return true;
 }
 
+void BundleCatalogue::Append(Bundle bundle) {
+    _index.emplace(bundle.name, _bundles.size());
+    _bundles.push_back(std::move(bundle));
+}
+
 const BundleCatalogue::Bundle* BundleCatalogue::Find(std::string_view name) const {
-    std::string lower = ToLowerAscii(name);
-    for (auto& b : _bundles)
-        if (b.name == lower) return &b;
-    return nullptr;
+    auto it = _index.find(ToLowerAscii(name));
+    return it == _index.end() ? nullptr : &_bundles[it->second];
 }
 
 std::vector<std::string> BundleCatalogue::GetAllAssetBundles() const {
@@ -178,7 +181,7 @@ std::optional<BundleCatalogue> BundleCatalogue::Parse(std::string_view text, std
             Drop(where + " " + QuoteForLog(bundle.name) + ": listed twice, the first entry is kept");
             continue;
         }
-        catalogue._bundles.push_back(std::move(bundle));
+        catalogue.Append(std::move(bundle));
     }
     return catalogue;
 }

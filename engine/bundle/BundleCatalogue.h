@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,7 +64,10 @@ public:
                                                          std::string* error = nullptr);
 
 private:
+    void Append(Bundle bundle);
+
     std::vector<Bundle> _bundles;
+    std::map<std::string, size_t, std::less<>> _index;  // name -> position in _bundles
 };
 
 }  // namespace Velqua::Engine

@@ -120,35 +120,51 @@ std::span<const uint8_t> FileCipher::Key() const {
     return {_key, KEY_BYTES};
 }
 
-FileCipher::Bytes FileCipher::Encrypt(std::span<const uint8_t> plain) const {
-    if (!_usable) return {};
+// One pass of AES-128-CBC in either direction; none with the reason on failure. The only
+// failure of a decryption with valid input sizes is the padding check at the end.
+std::optional<FileCipher::Bytes> FileCipher::Run(std::span<const uint8_t> input, bool encrypt,
+                                                 std::string* error) const {
     CipherCtx ctx(EVP_CIPHER_CTX_new());
-    if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, _key, _key) != 1) {
-        PlatformLog::Write(LogLevel::Error, "FileCipher: cannot set up AES-128-CBC: " + OpenSslErrors());
-        return {};
+    if (!ctx || EVP_CipherInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, _key, _key, encrypt ? 1 : 0) != 1) {
+        SetError(error, "cannot set up AES-128-CBC: " + OpenSslErrors());
+        return std::nullopt;
     }
-    Bytes out(plain.size() + BLOCK_BYTES);
+    Bytes out(input.size() + BLOCK_BYTES);
     size_t written = 0;
-    int tail = 0;
     // EVP takes int lengths: feed large buffers in pieces.
-    size_t done = 0;
     constexpr size_t kPiece = 1u << 30;
-    while (done < plain.size()) {
-        int piece = static_cast<int>(std::min(kPiece, plain.size() - done));
+    for (size_t done = 0; done < input.size();) {
+        int piece = static_cast<int>(std::min(kPiece, input.size() - done));
         int n = 0;
-        if (EVP_EncryptUpdate(ctx.get(), out.data() + written, &n, plain.data() + done, piece) != 1) {
-            PlatformLog::Write(LogLevel::Error, "FileCipher: encryption failed: " + OpenSslErrors());
-            return {};
+        if (EVP_CipherUpdate(ctx.get(), out.data() + written, &n, input.data() + done, piece) != 1) {
+            SetError(error,
+                     std::string(encrypt ? "encryption" : "decryption") + " failed: " + OpenSslErrors());
+            return std::nullopt;
         }
         written += static_cast<size_t>(n);
         done += static_cast<size_t>(piece);
     }
-    if (EVP_EncryptFinal_ex(ctx.get(), out.data() + written, &tail) != 1) {
-        PlatformLog::Write(LogLevel::Error, "FileCipher: encryption failed: " + OpenSslErrors());
-        return {};
+    int tail = 0;
+    if (EVP_CipherFinal_ex(ctx.get(), out.data() + written, &tail) != 1) {
+        std::string detail = OpenSslErrors();
+        SetError(error, std::string(encrypt ? "encryption failed"
+                                            : "bad padding: wrong pass phrase or damaged data") +
+                            (detail.empty() ? std::string() : " (" + detail + ")"));
+        return std::nullopt;
     }
     out.resize(written + static_cast<size_t>(tail));
     return out;
+}
+
+FileCipher::Bytes FileCipher::Encrypt(std::span<const uint8_t> plain) const {
+    if (!_usable) return {};
+    std::string error;
+    std::optional<Bytes> out = Run(plain, true, &error);
+    if (!out) {
+        PlatformLog::Write(LogLevel::Error, "FileCipher: " + error);
+        return {};
+    }
+    return std::move(*out);
 }
 
 std::optional<FileCipher::Bytes> FileCipher::Decrypt(std::span<const uint8_t> cipher,
@@ -162,34 +178,7 @@ std::optional<FileCipher::Bytes> FileCipher::Decrypt(std::span<const uint8_t> ci
                             " bytes is not a whole number of 16-byte blocks (truncated or not encrypted)");
         return std::nullopt;
     }
-    CipherCtx ctx(EVP_CIPHER_CTX_new());
-    if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, _key, _key) != 1) {
-        SetError(error, "cannot set up AES-128-CBC: " + OpenSslErrors());
-        return std::nullopt;
-    }
-    Bytes out(cipher.size() + BLOCK_BYTES);
-    size_t written = 0;
-    int tail = 0;
-    size_t done = 0;
-    constexpr size_t kPiece = 1u << 30;
-    while (done < cipher.size()) {
-        int piece = static_cast<int>(std::min(kPiece, cipher.size() - done));
-        int n = 0;
-        if (EVP_DecryptUpdate(ctx.get(), out.data() + written, &n, cipher.data() + done, piece) != 1) {
-            SetError(error, "decryption failed: " + OpenSslErrors());
-            return std::nullopt;
-        }
-        written += static_cast<size_t>(n);
-        done += static_cast<size_t>(piece);
-    }
-    if (EVP_DecryptFinal_ex(ctx.get(), out.data() + written, &tail) != 1) {
-        std::string detail = OpenSslErrors();
-        SetError(error, "bad padding: wrong pass phrase or damaged data" +
-                            (detail.empty() ? std::string() : " (" + detail + ")"));
-        return std::nullopt;
-    }
-    out.resize(written + static_cast<size_t>(tail));
-    return out;
+    return Run(cipher, false, error);
 }
 
 bool FileCipher::EncryptFile(std::span<const uint8_t> plain, const std::filesystem::path& path,

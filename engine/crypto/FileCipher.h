@@ -53,6 +53,8 @@ public:
     static std::string DecryptFailureLogLine(const std::filesystem::path& path, std::string_view error);
 
 private:
+    std::optional<Bytes> Run(std::span<const uint8_t> input, bool encrypt, std::string* error) const;
+
     uint8_t _key[KEY_BYTES] = {};
     bool _usable = false;
 };
