@@ -29,15 +29,15 @@ std::string Lower(std::string s) {
 
 // The file fontconfig picks for the pattern; with requireFamily, only when the family it
 // found is the one asked for (fontconfig always answers with something).
-std::string Match(const std::string& pattern, const std::string& requireFamily = {}) {
+std::string Match(FcConfig* config, const std::string& pattern, const std::string& requireFamily = {}) {
     std::string file;
-    if (!FcInit()) return file;
+    if (!config) return file;
     FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
     if (!pat) return file;
-    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcConfigSubstitute(config, pat, FcMatchPattern);
     FcDefaultSubstitute(pat);
     FcResult result = FcResultNoMatch;
-    if (FcPattern* font = FcFontMatch(nullptr, pat, &result)) {
+    if (FcPattern* font = FcFontMatch(config, pat, &result)) {
         FcChar8* f = nullptr;
         FcChar8* family = nullptr;
         bool familyOk = requireFamily.empty() ||
@@ -80,8 +80,11 @@ std::vector<std::string> FontLibrary::BaseChain() {
         std::sort(own.begin(), own.end());
         for (auto& f : own) AddUnique(_base, f);
     }
-    AddUnique(_base, Match("sans-serif:lang=ko"));
-    AddUnique(_base, Match("sans-serif"));
+    // A configuration of our own, released afterwards: nothing of fontconfig stays behind.
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    AddUnique(_base, Match(config, "sans-serif:lang=ko"));
+    AddUnique(_base, Match(config, "sans-serif"));
+    if (config) FcConfigDestroy(config);
     if (_base.empty())
         PlatformLog::Write(LogLevel::Error, "Fonts: no font found (none in " + _fontsDir +
                                                 ", none installed): text is shown as placeholder boxes");
@@ -106,7 +109,11 @@ const std::vector<std::string>& FontLibrary::Chain(const Font& font) {
                 break;
             }
         }
-        if (chain.empty()) AddUnique(chain, Match(font.name(), font.name()));
+        if (chain.empty()) {
+            FcConfig* config = FcInitLoadConfigAndFonts();
+            AddUnique(chain, Match(config, font.name(), font.name()));
+            if (config) FcConfigDestroy(config);
+        }
         if (chain.empty())
             PlatformLog::Write(LogLevel::Warning,
                                "Fonts: '" + font.name() + "' is not installed; using the game's font");
