@@ -101,13 +101,13 @@ GameWindow::GameWindow(WindowOptions options) : _options(std::move(options)) {
     SDL_SetWindowMinimumSize(_window, 180, 320);
     if (!CreateRenderer(_options.software)) return;
     if (g_wakeEvent.load() == 0) g_wakeEvent = SDL_RegisterEvents(1);
-    SetMainLoopWaker(&PushWake);
+    MainLoop::SetWaker(&PushWake);
     _sdl->InstallAsActive();
     UiFrame::Install();
 }
 
 GameWindow::~GameWindow() {
-    SetMainLoopWaker(nullptr);
+    MainLoop::SetWaker(nullptr);
     _sdl.reset();
     if (_renderer) SDL_DestroyRenderer(_renderer);
     if (_window) SDL_DestroyWindow(_window);
@@ -275,7 +275,8 @@ int GameWindow::Run() {
     while (!_closing) {
         double frame = 1.0 / std::max(1, Time::targetFrameRate());
         bool wantsDraw = !_minimised && (_needsRedraw || World::visualVersion() != _drawnVersion);
-        bool busy = World::WantsNextFrame() || wantsDraw;
+        // A wake from another thread before the waker was set, or while stepping, counts too.
+        bool busy = World::WantsNextFrame() || wantsDraw || MainLoop::TakeWake();
         double now = Now();
         if (busy) {
             // Animating: keep the frame rate; input waits for the next frame.

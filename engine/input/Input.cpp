@@ -100,7 +100,9 @@ void Input::BeginFrame() {
     s.framePointer = std::exchange(s.queuedPointer, {});
 }
 
-std::vector<PointerInput> Input::TakePointerEvents() { return std::exchange(S().framePointer, {}); }
+std::vector<PointerInput> Input::TakePointerEvents() {
+    return std::exchange(S().framePointer, {});
+}
 
 void Input::Reset() {
     S() = InputState{};
