@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Application.h"
 #include "engine/util/Utf8.h"
 
 namespace Velqua::Engine::Backend {
@@ -72,6 +73,8 @@ FontLibrary::~FontLibrary() {
 std::vector<std::string> FontLibrary::BaseChain() {
     if (_baseResolved) return _base;
     _baseResolved = true;
+    if (_fontsDir.empty() && !Application::packagedDataPath().empty())
+        _fontsDir = (fs::path(Application::packagedDataPath()) / "Fonts").string();
     std::error_code ec;
     if (!_fontsDir.empty() && fs::is_directory(_fontsDir, ec)) {
         std::vector<std::string> own;
@@ -98,6 +101,7 @@ const std::vector<std::string>& FontLibrary::Chain(const Font& font) {
     auto it = _chains.find(font.name());
     if (it != _chains.end()) return it->second;
     std::vector<std::string> chain;
+    BaseChain();  // settles the Fonts/ folder
     if (!font.isDefault()) {
         std::error_code ec;
         fs::path own = fs::path(_fontsDir) / font.name();

@@ -21,7 +21,8 @@ namespace Velqua::Engine::Backend {
 
 class FontLibrary {
 public:
-    // fontsDir: the packaged data's Fonts/ folder (may not exist).
+    // fontsDir: the packaged data's Fonts/ folder (may not exist); empty: the Fonts/ folder
+    // of Application::packagedDataPath() when the fonts are first looked for.
     explicit FontLibrary(std::string fontsDir);
     ~FontLibrary();
     FontLibrary(const FontLibrary&) = delete;

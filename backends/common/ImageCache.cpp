@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Application.h"
 
 namespace Velqua::Engine::Backend {
 
@@ -32,6 +33,11 @@ bool LooksLikeSvg(const std::string& path, const std::vector<char>& bytes) {
 ImageCache::ImageCache(SDL_Renderer* renderer, std::string artRoot)
     : _renderer(renderer), _artRoot(std::move(artRoot)) {}
 
+std::string ImageCache::artRoot() const {
+    if (!_artRoot.empty()) return _artRoot;
+    return (std::filesystem::path(Application::packagedDataPath()) / "Art").string();
+}
+
 ImageCache::~ImageCache() {
     for (auto& [path, e] : _entries)
         for (auto& r : e.rasters)
@@ -53,7 +59,7 @@ ImageCache::Entry& ImageCache::Load(const std::string& path) {
         PlatformLog::Write(LogLevel::Error, "Sprite '" + path + "' could not be loaded: " + why);
         return e;
     };
-    std::filesystem::path file = std::filesystem::path(_artRoot) / path;
+    std::filesystem::path file = std::filesystem::path(artRoot()) / path;
     std::ifstream in(file, std::ios::binary);
     if (!in) return fail("no file " + file.string());
     e.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

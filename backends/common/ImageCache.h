@@ -19,6 +19,7 @@ namespace Velqua::Engine::Backend {
 
 class ImageCache {
 public:
+    // artRoot empty: the Art/ folder of Application::packagedDataPath() at the time of loading.
     ImageCache(SDL_Renderer* renderer, std::string artRoot);
     ~ImageCache();
     ImageCache(const ImageCache&) = delete;
@@ -31,7 +32,7 @@ public:
     std::optional<Vector2> NaturalSize(const std::string& path);
     // Called once per drawn frame; forgets rasters unused for a long time.
     void EndFrame();
-    const std::string& artRoot() const { return _artRoot; }
+    std::string artRoot() const;
     // Number of rasterizations so far (for tests and benchmarks).
     uint64_t rasterizations() const { return _rasterizations; }
 

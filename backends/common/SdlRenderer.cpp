@@ -22,8 +22,11 @@ constexpr Color kMissing{1, 0, 1, 1};  // a picture or font that could not be lo
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const std::string& packagedDataPath)
     : _renderer(renderer),
-      _images(renderer, (std::filesystem::path(packagedDataPath) / "Art").string()),
-      _fonts((std::filesystem::path(packagedDataPath) / "Fonts").string()) {
+      _images(renderer, packagedDataPath.empty()
+                            ? std::string()
+                            : (std::filesystem::path(packagedDataPath) / "Art").string()),
+      _fonts(packagedDataPath.empty() ? std::string()
+                                      : (std::filesystem::path(packagedDataPath) / "Fonts").string()) {
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(_renderer, &w, &h) == 0 && w > 0 && h > 0) SetOutputSize(w, h);

@@ -18,6 +18,8 @@ namespace Velqua::Engine::Backend {
 
 class SdlRenderer final : public Renderer, public TextMeasurer {
 public:
+    // packagedDataPath empty: follow Application::packagedDataPath() as it is when pictures
+    // and fonts are first needed (the host may set it after the renderer exists).
     SdlRenderer(SDL_Renderer* renderer, const std::string& packagedDataPath);
     ~SdlRenderer() override;
 

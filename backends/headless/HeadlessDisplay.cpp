@@ -12,7 +12,6 @@ namespace Velqua::Engine::Backend {
 
 HeadlessDisplay::HeadlessDisplay(int width, int height, std::string packagedDataPath)
     : _width(std::max(1, width)), _height(std::max(1, height)) {
-    if (packagedDataPath.empty()) packagedDataPath = Application::packagedDataPath();
     // Scaled and rotated pictures are filtered, not jagged.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     IMG_Init(IMG_INIT_PNG);

@@ -16,7 +16,8 @@ namespace Velqua::Engine::Backend {
 class HeadlessDisplay {
 public:
     // Output size in pixels (the design is letterboxed into it); pictures and fonts come
-    // from the packaged data folder (Application::packagedDataPath() when empty).
+    // from the packaged data folder (when empty: Application::packagedDataPath() as it is
+    // when they are first needed).
     explicit HeadlessDisplay(int width = 1080, int height = 1920, std::string packagedDataPath = {});
     ~HeadlessDisplay();
     HeadlessDisplay(const HeadlessDisplay&) = delete;

@@ -73,7 +73,6 @@ KeyCode MapKey(SDL_Keycode k) {
 }  // namespace
 
 GameWindow::GameWindow(WindowOptions options) : _options(std::move(options)) {
-    if (_options.packagedDataPath.empty()) _options.packagedDataPath = Application::packagedDataPath();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         PlatformLog::Write(LogLevel::Error,
                            std::string("Window: SDL video could not start: ") + SDL_GetError());
@@ -270,6 +269,8 @@ void GameWindow::Draw() {
 
 int GameWindow::Run() {
     if (!ok()) return 1;
+    // The host may have reset the world since the window opened: hook the UI in again.
+    UiFrame::Install();
     double last = Now();
     double nextFrameAt = last;
     while (!_closing) {

@@ -21,7 +21,7 @@ struct WindowOptions {
     std::string title = "Velqua Garden";
     int width = 0, height = 0;     // 0: fit the screen
     bool software = false;         // skip the accelerated renderer
-    std::string packagedDataPath;  // empty: Application::packagedDataPath()
+    std::string packagedDataPath;  // empty: Application::packagedDataPath() when first needed
 };
 
 class GameWindow {
