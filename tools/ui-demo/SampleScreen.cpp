@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Camera.h"
@@ -178,7 +179,10 @@ void BuildSampleScreen(bool still) {
     Button* start = MakeButton("buttonStart", root, {-230, -700}, "demo/button_green.svg", "시작 Start");
     Button* settings = MakeButton("buttonSetting", root, {230, -700}, "demo/button_orange.svg", "Settings");
     auto count = std::make_shared<int>(0);
-    start->onClick.AddListener([taps, count] { taps->SetText("Taps: " + std::to_string(++*count)); });
+    start->onClick.AddListener([taps, count] {
+        taps->SetText("Taps: " + std::to_string(++*count));
+        PlatformLog::Write(LogLevel::Info, "demo: start tapped " + std::to_string(*count));
+    });
     settings->onClick.AddListener([settings] { settings->SetInteractable(false); });
 }
 
