@@ -2,10 +2,19 @@
 #include <iostream>
 
 #include "app/common/GameHost.h"
+#include "backends/sdl/GameWindow.h"
 
 int main(int argc, char** argv) {
     (void)argc;
-    std::cerr << "velqua-garden: the window backend is not part of this build yet; use velqua-sim\n";
-    (void)argv;
-    return 1;
+    Velqua::Engine::Backend::GameWindow window;
+    if (!window.ok()) {
+        std::cerr << "velqua-garden: no window could be opened\n";
+        return 1;
+    }
+    Velqua::GameHost host;
+    host.Launch(
+        {Velqua::GameHost::DefaultDataDir(), Velqua::GameHost::DefaultPackagedDir(argv[0]), nullptr, ""});
+    int status = window.Run();
+    host.Shutdown();
+    return status;
 }

@@ -1,9 +1,49 @@
 #include "app/sim/SimIO.h"
 
+#include <memory>
+
+#include "backends/headless/HeadlessDisplay.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiFrame.h"
+
 namespace Velqua {
 
-// Drawing and pointer input arrive with the headless renderer; until then the driver
-// reports those commands as unavailable.
-SimIO MakeHeadlessSimIO() { return SimIO{}; }
+// The driver draws with the software renderer at the design size; pictures and fonts are
+// read from the packaged folder the host sets at launch. The display exists before the
+// game does, so pictures built at launch already know their sizes.
+SimIO MakeHeadlessSimIO() {
+    auto display = std::make_shared<Engine::Backend::HeadlessDisplay>(1080, 1920);
+    SimIO io;
+    if (!display->ok()) return io;
+    display->renderer().InstallAsActive();
+    io.onLaunch = [display] {
+        // A launch starts a fresh world: hook the UI's input into its frames again.
+        Engine::UiFrame::Reset();
+        display->Install();
+        display->Invalidate();
+    };
+    io.pointerDown = [](float x, float y) {
+        Engine::Input::QueuePointer(Engine::PointerAction::Down, {x, y});
+    };
+    io.pointerMove = [](float x, float y) {
+        Engine::Input::QueuePointer(Engine::PointerAction::Move, {x, y});
+    };
+    io.pointerUp = [](float x, float y) { Engine::Input::QueuePointer(Engine::PointerAction::Up, {x, y}); };
+    io.savePng = [display](const std::string& path, std::string& error) {
+        if (display->SavePNG(path)) return true;
+        error = "shot: cannot write " + path;
+        return false;
+    };
+    io.describe = [](Engine::GameObject& go, nlohmann::json& node) {
+        if (auto* t = go.GetComponent<Engine::Text>(); t && t->isActiveAndEnabled())
+            node["text"] = Engine::StripRichText(t->text());
+        if (auto* b = go.GetComponent<Engine::Button>())
+            node["interactable"] = b->interactable() && b->isActiveAndEnabled();
+    };
+    return io;
+}
 
 }  // namespace Velqua

@@ -83,6 +83,8 @@ void GameObject::OnHierarchyActiveChanged(bool nowActive) {
 }
 
 void GameObject::SetLayer(int layer, bool recursive) {
+    // The layer decides which camera draws the object.
+    if (_layer != layer) World::MarkVisualChange();
     _layer = layer;
     if (recursive)
         for (auto& ch : _children) ch->SetLayer(layer, true);

@@ -1,0 +1,227 @@
+#include "backends/common/FontLibrary.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/util/Utf8.h"
+
+namespace Velqua::Engine::Backend {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool IsFontFile(const fs::path& p) {
+    std::string ext = p.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext == ".ttf" || ext == ".otf" || ext == ".ttc";
+}
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+// The file fontconfig picks for the pattern; with requireFamily, only when the family it
+// found is the one asked for (fontconfig always answers with something).
+std::string Match(FcConfig* config, const std::string& pattern, const std::string& requireFamily = {}) {
+    std::string file;
+    if (!config) return file;
+    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
+    if (!pat) return file;
+    FcConfigSubstitute(config, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult result = FcResultNoMatch;
+    if (FcPattern* font = FcFontMatch(config, pat, &result)) {
+        FcChar8* f = nullptr;
+        FcChar8* family = nullptr;
+        bool familyOk = requireFamily.empty() ||
+                        (FcPatternGetString(font, FC_FAMILY, 0, &family) == FcResultMatch && family &&
+                         Lower(reinterpret_cast<const char*>(family)) == Lower(requireFamily));
+        if (familyOk && FcPatternGetString(font, FC_FILE, 0, &f) == FcResultMatch && f)
+            file = reinterpret_cast<const char*>(f);
+        FcPatternDestroy(font);
+    }
+    FcPatternDestroy(pat);
+    return file;
+}
+
+void AddUnique(std::vector<std::string>& v, const std::string& f) {
+    if (!f.empty() && std::find(v.begin(), v.end(), f) == v.end()) v.push_back(f);
+}
+
+}  // namespace
+
+FontLibrary::FontLibrary(std::string fontsDir) : _fontsDir(std::move(fontsDir)) {
+    if (TTF_Init() == 0)
+        _ttfInit = true;
+    else
+        PlatformLog::Write(LogLevel::Error, std::string("Fonts: SDL_ttf could not start: ") + TTF_GetError());
+}
+
+FontLibrary::~FontLibrary() {
+    for (auto& [key, f] : _open) TTF_CloseFont(f);
+    if (_ttfInit) TTF_Quit();
+}
+
+std::vector<std::string> FontLibrary::BaseChain() {
+    if (_baseResolved) return _base;
+    _baseResolved = true;
+    if (_fontsDir.empty() && !Application::packagedDataPath().empty())
+        _fontsDir = (fs::path(Application::packagedDataPath()) / "Fonts").string();
+    std::error_code ec;
+    if (!_fontsDir.empty() && fs::is_directory(_fontsDir, ec)) {
+        std::vector<std::string> own;
+        for (auto& entry : fs::directory_iterator(_fontsDir, ec))
+            if (entry.is_regular_file() && IsFontFile(entry.path())) own.push_back(entry.path().string());
+        std::sort(own.begin(), own.end());
+        for (auto& f : own) AddUnique(_base, f);
+    }
+    // A configuration of our own, released afterwards: nothing of fontconfig stays behind.
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    AddUnique(_base, Match(config, "sans-serif:lang=ko"));
+    AddUnique(_base, Match(config, "sans-serif"));
+    if (config) FcConfigDestroy(config);
+    if (_base.empty())
+        PlatformLog::Write(LogLevel::Error, "Fonts: no font found (none in " + _fontsDir +
+                                                ", none installed): text is shown as placeholder boxes");
+    else
+        PlatformLog::Write(LogLevel::Info, "Fonts: " + _base.front() + " first, " +
+                                               std::to_string(_base.size() - 1) + " fallback(s)");
+    return _base;
+}
+
+const std::vector<std::string>& FontLibrary::Chain(const Font& font) {
+    auto it = _chains.find(font.name());
+    if (it != _chains.end()) return it->second;
+    std::vector<std::string> chain;
+    BaseChain();  // settles the Fonts/ folder
+    if (!font.isDefault()) {
+        std::error_code ec;
+        fs::path own = fs::path(_fontsDir) / font.name();
+        for (const char* ext : {"", ".ttf", ".otf"}) {
+            fs::path p = own;
+            p += ext;
+            if (!_fontsDir.empty() && fs::is_regular_file(p, ec)) {
+                AddUnique(chain, p.string());
+                break;
+            }
+        }
+        if (chain.empty()) {
+            FcConfig* config = FcInitLoadConfigAndFonts();
+            AddUnique(chain, Match(config, font.name(), font.name()));
+            if (config) FcConfigDestroy(config);
+        }
+        if (chain.empty())
+            PlatformLog::Write(LogLevel::Warning,
+                               "Fonts: '" + font.name() + "' is not installed; using the game's font");
+    }
+    for (auto& f : BaseChain()) AddUnique(chain, f);
+    return _chains.emplace(font.name(), std::move(chain)).first->second;
+}
+
+TTF_Font* FontLibrary::Open(const std::string& file, int px) {
+    if (!_ttfInit) return nullptr;
+    auto key = std::make_pair(file, px);
+    auto it = _open.find(key);
+    if (it != _open.end()) return it->second;
+    // Many sizes come and go under best fit: keep the number of open faces bounded.
+    if (_open.size() >= 96) {
+        for (auto& [k, f] : _open) TTF_CloseFont(f);
+        _open.clear();
+    }
+    TTF_Font* f = TTF_OpenFont(file.c_str(), px);
+    if (!f) {
+        PlatformLog::Write(LogLevel::Error, "Fonts: cannot open " + file + ": " + TTF_GetError());
+    } else {
+        TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    }
+    _open[key] = f;
+    return f;
+}
+
+std::vector<FontLibrary::Piece> FontLibrary::Split(const Font& font, int px, std::string_view utf8) {
+    std::vector<Piece> pieces;
+    const auto& chain = Chain(font);
+    std::vector<TTF_Font*> faces;
+    for (auto& file : chain)
+        if (TTF_Font* f = Open(file, px)) faces.push_back(f);
+    if (faces.empty()) return pieces;
+    TTF_Font* current = faces.front();
+    for (char32_t c : Utf8::Decode(utf8)) {
+        TTF_Font* pick = nullptr;
+        bool neutral = c == ' ' || c == '\t' || c < 0x20;
+        if (neutral) {
+            pick = current;
+        } else {
+            for (TTF_Font* f : faces)
+                if (TTF_GlyphIsProvided32(f, c)) {
+                    pick = f;
+                    break;
+                }
+            if (!pick) pick = faces.front();  // drawn as that font's missing-glyph box
+        }
+        if (pieces.empty() || pieces.back().font != pick) pieces.push_back({pick, {}});
+        Utf8::Append(pieces.back().utf8, c);
+        current = pick;
+    }
+    return pieces;
+}
+
+float FontLibrary::Measure(const Font& font, int px, std::string_view utf8) {
+    float w = 0;
+    for (auto& p : Split(font, px, utf8)) {
+        int pw = 0, ph = 0;
+        if (TTF_SizeUTF8(p.font, p.utf8.c_str(), &pw, &ph) == 0) w += static_cast<float>(pw);
+    }
+    return w;
+}
+
+FontMetrics FontLibrary::Metrics(const Font& font, int px) {
+    const auto& chain = Chain(font);
+    TTF_Font* f = chain.empty() ? nullptr : Open(chain.front(), px);
+    if (!f) return EstimateTextMeasurer().Metrics(font, px);
+    return {static_cast<float>(TTF_FontAscent(f)), static_cast<float>(-TTF_FontDescent(f)),
+            static_cast<float>(TTF_FontLineSkip(f))};
+}
+
+SDL_Surface* FontLibrary::Render(const Font& font, int px, std::string_view utf8) {
+    auto pieces = Split(font, px, utf8);
+    if (pieces.empty()) return nullptr;
+    TTF_Font* primary = Open(Chain(font).front(), px);
+    if (!primary) return nullptr;
+    int ascent = TTF_FontAscent(primary);
+    int height = TTF_FontHeight(primary);
+    std::vector<SDL_Surface*> parts;
+    int width = 0;
+    for (auto& p : pieces) {
+        SDL_Surface* s = TTF_RenderUTF8_Blended(p.font, p.utf8.c_str(), SDL_Color{255, 255, 255, 255});
+        parts.push_back(s);
+        if (s) width += s->w;
+        if (s) height = std::max(height, ascent - TTF_FontAscent(p.font) + s->h);
+    }
+    SDL_Surface* out =
+        width > 0 ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+    int x = 0;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        SDL_Surface* s = parts[i];
+        if (!s) continue;
+        if (out) {
+            // Pieces share the first font's baseline.
+            SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+            SDL_Rect dst{x, ascent - TTF_FontAscent(pieces[i].font), s->w, s->h};
+            SDL_BlitSurface(s, nullptr, out, &dst);
+        }
+        x += s->w;
+        SDL_FreeSurface(s);
+    }
+    return out;
+}
+
+}  // namespace Velqua::Engine::Backend

@@ -1,0 +1,60 @@
+// The fonts text is drawn with. A font handle maps to a chain of font files: its own face
+// (an installed family found through fontconfig, or a file in the packaged Fonts/ folder),
+// then the game's own font from Fonts/, then the installed Korean font
+// (sans-serif:lang=ko, NanumGothic here) and the installed Latin sans-serif, so every
+// glyph comes from the first font in the chain that has it. Text is shaped by SDL_ttf
+// (HarfBuzz) piece by piece, one piece per font.
+#pragma once
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/render/Font.h"
+#include "engine/render/Renderer.h"
+
+namespace Velqua::Engine::Backend {
+
+class FontLibrary {
+public:
+    // fontsDir: the packaged data's Fonts/ folder (may not exist); empty: the Fonts/ folder
+    // of Application::packagedDataPath() when the fonts are first looked for.
+    explicit FontLibrary(std::string fontsDir);
+    ~FontLibrary();
+    FontLibrary(const FontLibrary&) = delete;
+    FontLibrary& operator=(const FontLibrary&) = delete;
+
+    // Font files for the handle, first choice first; empty when no font could be found.
+    const std::vector<std::string>& Chain(const Font& font);
+    bool HasFonts(const Font& font) { return !Chain(font).empty(); }
+
+    struct Piece {
+        TTF_Font* font;
+        std::string utf8;
+    };
+    // The text split into pieces, each drawn with the first font of the chain having its glyphs.
+    std::vector<Piece> Split(const Font& font, int px, std::string_view utf8);
+
+    float Measure(const Font& font, int px, std::string_view utf8);
+    FontMetrics Metrics(const Font& font, int px);
+    // White text on transparent, ARGB8888, as tall as the first font's height; null when no
+    // font is available or the text is empty.
+    SDL_Surface* Render(const Font& font, int px, std::string_view utf8);
+
+private:
+    TTF_Font* Open(const std::string& file, int px);
+    std::vector<std::string> BaseChain();
+
+    std::string _fontsDir;
+    bool _baseResolved = false;
+    std::vector<std::string> _base;
+    std::map<std::string, std::vector<std::string>> _chains;  // by font name
+    std::map<std::pair<std::string, int>, TTF_Font*> _open;
+    bool _ttfInit = false;
+};
+
+}  // namespace Velqua::Engine::Backend

@@ -1,0 +1,85 @@
+#include "backends/headless/HeadlessDisplay.h"
+
+#include <SDL2/SDL_image.h>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/scene/World.h"
+#include "engine/ui/UiFrame.h"
+
+namespace Velqua::Engine::Backend {
+
+HeadlessDisplay::HeadlessDisplay(int width, int height, std::string packagedDataPath)
+    : _width(std::max(1, width)), _height(std::max(1, height)) {
+    // Scaled and rotated pictures are filtered, not jagged.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    IMG_Init(IMG_INIT_PNG);
+    _surface = SDL_CreateRGBSurfaceWithFormat(0, _width, _height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (_surface) _renderer = SDL_CreateSoftwareRenderer(_surface);
+    if (!_renderer) {
+        PlatformLog::Write(LogLevel::Error,
+                           std::string("Headless display: no software renderer: ") + SDL_GetError());
+        return;
+    }
+    _sdl = std::make_unique<SdlRenderer>(_renderer, packagedDataPath);
+    _sdl->SetOutputSize(_width, _height);
+}
+
+HeadlessDisplay::~HeadlessDisplay() {
+    _sdl.reset();
+    if (_renderer) SDL_DestroyRenderer(_renderer);
+    if (_surface) SDL_FreeSurface(_surface);
+}
+
+void HeadlessDisplay::Install(bool drawEveryFrame) {
+    if (!ok()) return;
+    _sdl->InstallAsActive();
+    if (drawEveryFrame)
+        UiFrame::Install([this] { Render(); });
+    else
+        UiFrame::Install();
+}
+
+bool HeadlessDisplay::Render() {
+    if (!ok()) return false;
+    uint64_t version = World::visualVersion();
+    if (version == _drawnVersion) return false;
+    RenderSystem::Render(*_sdl);
+    SDL_RenderPresent(_renderer);
+    _drawnVersion = version;
+    ++_framesDrawn;
+    return true;
+}
+
+bool HeadlessDisplay::SavePNG(const std::string& path) {
+    if (!ok()) {
+        PlatformLog::Write(LogLevel::Error, "Screenshot " + path + " not written: no renderer");
+        return false;
+    }
+    Render();
+    if (IMG_SavePNG(_surface, path.c_str()) != 0) {
+        PlatformLog::Write(LogLevel::Error, "Screenshot " + path + " not written: " + IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+Color HeadlessDisplay::PixelAt(int x, int y) {
+    if (!ok() || x < 0 || y < 0 || x >= _width || y >= _height) return Color::Black();
+    Render();
+    const auto* row =
+        static_cast<const uint8_t*>(_surface->pixels) + static_cast<size_t>(y) * _surface->pitch;
+    uint32_t p = reinterpret_cast<const uint32_t*>(row)[x];
+    Uint8 r, g, b, a;
+    SDL_GetRGBA(p, _surface->format, &r, &g, &b, &a);
+    return {r / 255.f, g / 255.f, b / 255.f, a / 255.f};
+}
+
+Color HeadlessDisplay::DesignPixelAt(float x, float y) {
+    if (!ok()) return Color::Black();
+    Vector2 o = _sdl->DesignToOutput({x, y});
+    return PixelAt(static_cast<int>(o.x), static_cast<int>(o.y));
+}
+
+}  // namespace Velqua::Engine::Backend

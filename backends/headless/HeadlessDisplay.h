@@ -1,0 +1,56 @@
+// Rendering without a display, for the headless driver's screenshots and for tests: the
+// shared renderer on SDL's software renderer over a plain surface (no video start-up).
+// A frame is drawn only when asked for (a screenshot, a pixel read) and only when the
+// world changed visibly since the last one; otherwise the previous pixels stand.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "backends/common/SdlRenderer.h"
+
+namespace Velqua::Engine::Backend {
+
+class HeadlessDisplay {
+public:
+    // Output size in pixels (the design is letterboxed into it); pictures and fonts come
+    // from the packaged data folder (when empty: Application::packagedDataPath() as it is
+    // when they are first needed).
+    explicit HeadlessDisplay(int width = 1080, int height = 1920, std::string packagedDataPath = {});
+    ~HeadlessDisplay();
+    HeadlessDisplay(const HeadlessDisplay&) = delete;
+    HeadlessDisplay& operator=(const HeadlessDisplay&) = delete;
+
+    bool ok() const { return _renderer != nullptr; }
+    int width() const { return _width; }
+    int height() const { return _height; }
+    SdlRenderer& renderer() { return *_sdl; }
+
+    // Makes this display the engine's text measurer and picture-size source, and hooks the
+    // UI's input into the frame. With drawEveryFrame, each frame that changed is drawn too.
+    void Install(bool drawEveryFrame = false);
+
+    // Draws the frame if anything changed since the last one; true when it drew.
+    bool Render();
+    // Forgets the last frame so the next Render draws.
+    void Invalidate() { _drawnVersion = 0; }
+    // Writes the current frame (drawn first if needed) to a PNG file; false, logged, on failure.
+    bool SavePNG(const std::string& path);
+    // A pixel of the current frame (drawn first if needed), output pixels; black outside.
+    Color PixelAt(int x, int y);
+    // The pixel at a design position.
+    Color DesignPixelAt(float x, float y);
+    uint64_t framesDrawn() const { return _framesDrawn; }
+
+private:
+    int _width, _height;
+    SDL_Surface* _surface = nullptr;
+    SDL_Renderer* _renderer = nullptr;
+    std::unique_ptr<SdlRenderer> _sdl;
+    uint64_t _drawnVersion = 0;
+    uint64_t _framesDrawn = 0;
+};
+
+}  // namespace Velqua::Engine::Backend

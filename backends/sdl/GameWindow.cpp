@@ -1,0 +1,305 @@
+#include "backends/sdl/GameWindow.h"
+
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/MainLoop.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/scene/World.h"
+#include "engine/tasks/Scheduler.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/UiFrame.h"
+
+namespace Velqua::Engine::Backend {
+
+namespace {
+
+std::atomic<Uint32> g_wakeEvent{0};
+
+void PushWake() {
+    Uint32 type = g_wakeEvent.load();
+    if (type == 0 || type == static_cast<Uint32>(-1)) return;
+    SDL_Event e{};
+    e.type = type;
+    SDL_PushEvent(&e);  // thread-safe
+}
+
+double Now() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+KeyCode MapKey(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            return KeyCode::Escape;
+        case SDLK_RETURN:
+            return KeyCode::Return;
+        case SDLK_SPACE:
+            return KeyCode::Space;
+        case SDLK_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDLK_TAB:
+            return KeyCode::Tab;
+        case SDLK_LEFT:
+            return KeyCode::Left;
+        case SDLK_RIGHT:
+            return KeyCode::Right;
+        case SDLK_UP:
+            return KeyCode::Up;
+        case SDLK_DOWN:
+            return KeyCode::Down;
+        case SDLK_F1:
+            return KeyCode::F1;
+        case SDLK_F2:
+            return KeyCode::F2;
+        case SDLK_F3:
+            return KeyCode::F3;
+        case SDLK_F4:
+            return KeyCode::F4;
+        default:
+            return KeyCode::None;
+    }
+}
+
+}  // namespace
+
+GameWindow::GameWindow(WindowOptions options) : _options(std::move(options)) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        PlatformLog::Write(LogLevel::Error,
+                           std::string("Window: SDL video could not start: ") + SDL_GetError());
+        return;
+    }
+    _videoInit = true;
+    IMG_Init(IMG_INIT_PNG);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    int w = _options.width, h = _options.height;
+    if (w <= 0 || h <= 0) {
+        // The largest 9:16 window up to 540 x 960 that fits the usable screen.
+        SDL_Rect usable{0, 0, 540, 960};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 540, 960};
+        h = std::min(960, static_cast<int>(usable.h * 0.9));
+        h = std::min(h, usable.w * 16 / 9);
+        h = std::max(h, 320);
+        w = h * 9 / 16;
+    }
+    _window = SDL_CreateWindow(_options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!_window) {
+        PlatformLog::Write(LogLevel::Error, std::string("Window: cannot open: ") + SDL_GetError());
+        return;
+    }
+    SDL_SetWindowMinimumSize(_window, 180, 320);
+    if (!CreateRenderer(_options.software)) return;
+    if (g_wakeEvent.load() == 0) g_wakeEvent = SDL_RegisterEvents(1);
+    MainLoop::SetWaker(&PushWake);
+    _sdl->InstallAsActive();
+    UiFrame::Install();
+}
+
+GameWindow::~GameWindow() {
+    MainLoop::SetWaker(nullptr);
+    _sdl.reset();
+    if (_renderer) SDL_DestroyRenderer(_renderer);
+    if (_window) SDL_DestroyWindow(_window);
+    if (_videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+}
+
+bool GameWindow::CreateRenderer(bool software) {
+    _sdl.reset();
+    if (_renderer) SDL_DestroyRenderer(_renderer);
+    _renderer = software ? nullptr : SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED);
+    if (!_renderer) {
+        if (!software)
+            PlatformLog::Write(LogLevel::Warning, std::string("Window: no accelerated renderer (") +
+                                                      SDL_GetError() + "), drawing in software");
+        _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!_renderer) {
+        PlatformLog::Write(LogLevel::Error, std::string("Window: no renderer at all: ") + SDL_GetError());
+        return false;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(_renderer, &info);
+    PlatformLog::Write(LogLevel::Info, std::string("Window: drawing with ") + (info.name ? info.name : "?"));
+    _sdl = std::make_unique<SdlRenderer>(_renderer, _options.packagedDataPath);
+    UpdateOutputSize();
+    return true;
+}
+
+void GameWindow::UpdateOutputSize() {
+    int ow = 0, oh = 0;
+    if (SDL_GetRendererOutputSize(_renderer, &ow, &oh) == 0) _sdl->SetOutputSize(ow, oh);
+    _needsRedraw = true;
+}
+
+Vector2 GameWindow::WindowToDesign(int x, int y) const {
+    int ww = 1, wh = 1, ow = 1, oh = 1;
+    SDL_GetWindowSize(_window, &ww, &wh);
+    SDL_GetRendererOutputSize(_renderer, &ow, &oh);
+    // High-density displays: window coordinates are points, the output is in pixels.
+    float sx = ww > 0 ? static_cast<float>(ow) / ww : 1.0f, sy = wh > 0 ? static_cast<float>(oh) / wh : 1.0f;
+    return _sdl->OutputToDesign({x * sx, y * sy});
+}
+
+bool GameWindow::Handle(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            _closing = true;
+            return true;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    Application::OnFocus(true);
+                    return true;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    Application::OnFocus(false);
+                    return true;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    if (!_minimised) Application::OnPause(true);
+                    _minimised = true;
+                    return true;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    if (_minimised) Application::OnPause(false);
+                    _minimised = false;
+                    _needsRedraw = true;
+                    return true;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    UpdateOutputSize();
+                    return true;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    _needsRedraw = true;
+                    return true;
+                case SDL_WINDOWEVENT_CLOSE:
+                    _closing = true;
+                    return true;
+                default:
+                    return false;
+            }
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button != SDL_BUTTON_LEFT) return false;
+            Input::QueuePointer(PointerAction::Down, WindowToDesign(e.button.x, e.button.y));
+            return true;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button != SDL_BUTTON_LEFT) return false;
+            Input::QueuePointer(PointerAction::Up, WindowToDesign(e.button.x, e.button.y));
+            return true;
+        case SDL_MOUSEMOTION:
+            // Only presses and drags matter to the UI; hovering does not wake the game.
+            if (!(e.motion.state & SDL_BUTTON_LMASK)) return false;
+            Input::QueuePointer(PointerAction::Move, WindowToDesign(e.motion.x, e.motion.y));
+            return true;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            KeyCode k = MapKey(e.key.keysym.sym);
+            if (k == KeyCode::None || (e.type == SDL_KEYDOWN && e.key.repeat)) return false;
+            Input::QueueKey(k, e.type == SDL_KEYDOWN);
+            return true;
+        }
+        case SDL_RENDER_DEVICE_RESET:
+        case SDL_RENDER_TARGETS_RESET:
+            // Textures are gone: start the renderer and its caches afresh.
+            CreateRenderer(_options.software);
+            if (_sdl) _sdl->InstallAsActive();
+            return true;
+        default:
+            return e.type == g_wakeEvent.load();
+    }
+}
+
+void GameWindow::Pump(double seconds, bool stopOnInput) {
+    double end = Now() + seconds;
+    SDL_Event e;
+    for (;;) {
+        int got;
+        if (seconds < 0) {
+            got = SDL_WaitEvent(&e);
+        } else {
+            double left = end - Now();
+            if (left <= 0) {
+                got = SDL_PollEvent(&e);
+                if (!got) return;
+            } else {
+                // Rounded up, so the loop does not wake a little early and spin.
+                got = SDL_WaitEventTimeout(&e, static_cast<int>(std::ceil(left * 1000.0)));
+            }
+        }
+        if (!got) {
+            if (seconds >= 0 && Now() >= end) return;
+            continue;
+        }
+        bool wake = Handle(e);
+        while (SDL_PollEvent(&e)) wake = Handle(e) || wake;
+        if (_closing) return;
+        if (wake && stopOnInput) return;
+    }
+}
+
+void GameWindow::Draw() {
+    RenderSystem::Render(*_sdl);
+    if (!_screenshotPath.empty()) {
+        // Read back before presenting: afterwards the back buffer's contents are undefined.
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(_renderer, &w, &h);
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (s &&
+            SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0 &&
+            IMG_SavePNG(s, _screenshotPath.c_str()) == 0)
+            PlatformLog::Write(LogLevel::Info, "Window: screenshot " + _screenshotPath);
+        else
+            PlatformLog::Write(LogLevel::Error,
+                               "Window: screenshot " + _screenshotPath + " failed: " + SDL_GetError());
+        if (s) SDL_FreeSurface(s);
+        _screenshotPath.clear();
+    }
+    SDL_RenderPresent(_renderer);
+    _drawnVersion = World::visualVersion();
+    _needsRedraw = false;
+    ++_framesDrawn;
+}
+
+int GameWindow::Run() {
+    if (!ok()) return 1;
+    // The host may have reset the world since the window opened: hook the UI in again.
+    UiFrame::Install();
+    double last = Now();
+    double nextFrameAt = last;
+    while (!_closing) {
+        double frame = 1.0 / std::max(1, Time::targetFrameRate());
+        bool wantsDraw = !_minimised && (_needsRedraw || World::visualVersion() != _drawnVersion);
+        // A wake from another thread before the waker was set, or while stepping, counts too.
+        bool busy = World::WantsNextFrame() || wantsDraw || MainLoop::TakeWake();
+        double now = Now();
+        if (busy) {
+            // Animating: keep the frame rate; input waits for the next frame.
+            Pump(std::max(0.0, nextFrameAt - now), false);
+        } else {
+            // Idle: sleep until the next task is due or input arrives.
+            std::optional<double> due = Scheduler::SecondsUntilNextDeadline();
+            Pump(due ? std::max(*due, nextFrameAt - now) : -1.0, true);
+        }
+        if (_closing) break;
+        now = Now();
+        World::Step(now - last);
+        ++_framesStepped;
+        last = now;
+        nextFrameAt = now + frame;
+        if (!_minimised && (_needsRedraw || World::visualVersion() != _drawnVersion)) Draw();
+        if (Application::quitRequested()) _closing = true;
+    }
+    Application::OnQuit();
+    PlatformLog::Write(LogLevel::Info, "Window: closed after " + std::to_string(_framesStepped) +
+                                           " frames, " + std::to_string(_framesDrawn) + " drawn");
+    return 0;
+}
+
+}  // namespace Velqua::Engine::Backend

@@ -1,0 +1,75 @@
+// The game in a desktop window: a resizable portrait window (9:16, sized to fit the
+// screen) showing the letterboxed design, an accelerated renderer with a software
+// fallback, the mouse as the pointer and Escape as the back key, window events as the
+// application's focus, pause and quit notices, and the frame loop. The loop runs at the
+// target frame rate while something animates, draws only when something visible changed,
+// and otherwise sleeps until the next task deadline, input, or a wake from another thread;
+// game time still advances by the real time slept.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "backends/common/SdlRenderer.h"
+
+namespace Velqua::Engine::Backend {
+
+struct WindowOptions {
+    std::string title = "Velqua Garden";
+    int width = 0, height = 0;     // 0: fit the screen
+    bool software = false;         // skip the accelerated renderer
+    std::string packagedDataPath;  // empty: Application::packagedDataPath() when first needed
+};
+
+class GameWindow {
+public:
+    explicit GameWindow(WindowOptions options = {});
+    ~GameWindow();
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+    bool ok() const { return _window && _sdl; }
+    // Runs frames until the window is closed or the game quits; returns the exit status.
+    int Run();
+    // Ends Run after the current frame.
+    void RequestClose() { _closing = true; }
+
+    // Writes the next drawn frame to a PNG file, as the window shows it.
+    void RequestScreenshot(std::string path) {
+        _screenshotPath = std::move(path);
+        _needsRedraw = true;
+    }
+
+    SdlRenderer& renderer() { return *_sdl; }
+    SDL_Window* window() const { return _window; }
+    // A window position (SDL window coordinates) in design pixels.
+    Vector2 WindowToDesign(int x, int y) const;
+    uint64_t framesStepped() const { return _framesStepped; }
+    uint64_t framesDrawn() const { return _framesDrawn; }
+
+private:
+    bool CreateRenderer(bool software);
+    void UpdateOutputSize();
+    // Handles one event; true when it was input the game should see at once.
+    bool Handle(const SDL_Event& e);
+    // Waits up to the given seconds (negative: until an event), handling events.
+    void Pump(double seconds, bool stopOnInput);
+    void Draw();
+
+    WindowOptions _options;
+    SDL_Window* _window = nullptr;
+    SDL_Renderer* _renderer = nullptr;
+    std::unique_ptr<SdlRenderer> _sdl;
+    bool _closing = false;
+    bool _needsRedraw = true;
+    bool _minimised = false;
+    uint64_t _drawnVersion = 0;
+    uint64_t _framesStepped = 0, _framesDrawn = 0;
+    bool _videoInit = false;
+    std::string _screenshotPath;
+};
+
+}  // namespace Velqua::Engine::Backend

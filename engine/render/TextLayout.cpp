@@ -1,0 +1,284 @@
+#include "engine/render/TextLayout.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+#include "engine/util/Utf8.h"
+
+namespace Velqua::Engine {
+
+namespace {
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::optional<Color> ParseColorValue(std::string_view v) {
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        v = v.substr(1, v.size() - 2);
+    if (!v.empty() && v[0] == '#') {
+        std::string_view hex = v.substr(1);
+        if (hex.size() != 6 && hex.size() != 8) return std::nullopt;
+        unsigned value = 0;
+        for (char c : hex) {
+            int d = HexDigit(c);
+            if (d < 0) return std::nullopt;
+            value = value * 16 + static_cast<unsigned>(d);
+        }
+        return Color::Hex(value, hex.size() == 8);
+    }
+    struct Named {
+        const char* name;
+        unsigned rgb;
+    };
+    static constexpr Named kNames[] = {{"black", 0x000000},  {"white", 0xFFFFFF},   {"red", 0xFF0000},
+                                       {"green", 0x008000},  {"blue", 0x0000FF},    {"yellow", 0xFFFF00},
+                                       {"orange", 0xFFA500}, {"grey", 0x808080},    {"gray", 0x808080},
+                                       {"cyan", 0x00FFFF},   {"magenta", 0xFF00FF}, {"brown", 0xA52A2A}};
+    for (const auto& n : kNames)
+        if (v == n.name) return Color::Hex(n.rgb);
+    return std::nullopt;
+}
+
+struct StyledChar {
+    char32_t c;
+    Color color;
+};
+
+std::vector<StyledChar> Flatten(const std::vector<TextSpan>& spans) {
+    std::vector<StyledChar> out;
+    for (const auto& s : spans)
+        for (char32_t c : s.text) out.push_back({c, s.color});
+    return out;
+}
+
+bool IsSpace(char32_t c) {
+    return c == ' ' || c == '\t' || c == 0x3000;
+}
+
+// Width of a piece of a line: colour runs are measured separately, as they are drawn.
+float MeasureChars(const StyledChar* begin, const StyledChar* end, const TextSettings& s, int size,
+                   TextMeasurer& m) {
+    float w = 0;
+    const StyledChar* runStart = begin;
+    for (const StyledChar* p = begin; p <= end; ++p) {
+        if (p == end || !(p->color == runStart->color)) {
+            if (p > runStart) {
+                std::u32string piece;
+                for (const StyledChar* q = runStart; q < p; ++q) piece.push_back(q->c);
+                w += m.MeasureWidth(s.font, size, Utf8::Encode(piece));
+            }
+            runStart = p;
+        }
+    }
+    return w;
+}
+
+struct RawLine {
+    size_t begin = 0, end = 0;  // chars [begin, end), trailing spaces excluded
+};
+
+// Breaks the characters into lines no wider than maxWidth (when wrapping).
+std::vector<RawLine> BreakLines(const std::vector<StyledChar>& chars, const TextSettings& s, int size,
+                                TextMeasurer& m, bool wrap, float maxWidth, bool& brokeWord) {
+    std::vector<RawLine> lines;
+    const StyledChar* base = chars.data();
+    auto width = [&](size_t b, size_t e) { return MeasureChars(base + b, base + e, s, size, m); };
+    auto trimEnd = [&](size_t b, size_t e) {
+        while (e > b && IsSpace(chars[e - 1].c)) --e;
+        return e;
+    };
+    size_t i = 0, n = chars.size();
+    size_t lineStart = 0;
+    while (true) {
+        // One paragraph: up to the next forced break.
+        size_t paraEnd = i;
+        while (paraEnd < n && chars[paraEnd].c != '\n') ++paraEnd;
+        lineStart = i;
+        size_t linesBefore = lines.size();
+        if (!wrap) {
+            lines.push_back({lineStart, trimEnd(lineStart, paraEnd)});
+        } else {
+            size_t lineEnd = lineStart;  // end of the words accepted so far
+            size_t pos = lineStart;
+            while (pos < paraEnd) {
+                // The next unbreakable word and the spaces after it.
+                size_t wordEnd = pos;
+                if (Utf8::BreaksAnywhere(chars[pos].c)) {
+                    wordEnd = pos + 1;
+                } else {
+                    while (wordEnd < paraEnd && !IsSpace(chars[wordEnd].c) &&
+                           !Utf8::BreaksAnywhere(chars[wordEnd].c))
+                        ++wordEnd;
+                }
+                size_t spaceEnd = wordEnd;
+                while (spaceEnd < paraEnd && IsSpace(chars[spaceEnd].c)) ++spaceEnd;
+                if (wordEnd == pos) {  // leading spaces of a line
+                    pos = lineEnd = spaceEnd;
+                    continue;
+                }
+                if (width(lineStart, wordEnd) <= maxWidth + 0.01f) {
+                    pos = lineEnd = spaceEnd;
+                    continue;
+                }
+                if (trimEnd(lineStart, lineEnd) > lineStart) {
+                    // The word goes to a new line.
+                    lines.push_back({lineStart, trimEnd(lineStart, lineEnd)});
+                    lineStart = lineEnd = pos;
+                    continue;
+                }
+                // The word alone is too wide: break it between characters.
+                brokeWord = true;
+                size_t cut = pos + 1;
+                while (cut < wordEnd && width(lineStart, cut + 1) <= maxWidth + 0.01f) ++cut;
+                lines.push_back({lineStart, cut});
+                pos = lineStart = lineEnd = cut;
+            }
+            size_t last = trimEnd(lineStart, paraEnd);
+            // An empty paragraph still takes a line; a word broken to its very end leaves none.
+            if (last > lineStart || lines.size() == linesBefore) lines.push_back({lineStart, last});
+        }
+        if (paraEnd >= n) break;
+        i = paraEnd + 1;
+    }
+    return lines;
+}
+
+TextLayout LayoutAt(const std::vector<StyledChar>& chars, const TextSettings& s, int size, TextMeasurer& m) {
+    TextLayout out;
+    out.fontSize = size;
+    out.metrics = m.Metrics(s.font, size);
+    bool wrap = s.horizontalOverflow == HorizontalWrapMode::Wrap;
+    bool brokeWord = false;
+    auto raw = BreakLines(chars, s, size, m, wrap, s.boxSize.x, brokeWord);
+
+    float step = out.metrics.lineHeight * s.lineSpacing;
+    float lh = out.metrics.lineHeight;
+    size_t visible = raw.size();
+    if (s.verticalOverflow == VerticalWrapMode::Truncate) {
+        visible = 0;
+        while (visible < raw.size() && visible * step + lh <= s.boxSize.y + 0.01f) ++visible;
+    }
+    out.truncated = visible < raw.size();
+    for (size_t li = 0; li < visible; ++li) {
+        TextLayout::Line line;
+        line.top = li * step;
+        const RawLine& r = raw[li];
+        float x = 0;
+        size_t runStart = r.begin;
+        for (size_t p = r.begin; p <= r.end; ++p) {
+            if (p == r.end || !(chars[p].color == chars[runStart].color)) {
+                if (p > runStart) {
+                    std::u32string piece;
+                    for (size_t q = runStart; q < p; ++q) piece.push_back(chars[q].c);
+                    TextLayout::Run run;
+                    run.utf8 = Utf8::Encode(piece);
+                    run.color = chars[runStart].color;
+                    run.x = x;
+                    run.width = m.MeasureWidth(s.font, size, run.utf8);
+                    x += run.width;
+                    line.runs.push_back(std::move(run));
+                }
+                runStart = p;
+            }
+        }
+        line.width = x;
+        out.width = std::max(out.width, x);
+        out.lines.push_back(std::move(line));
+    }
+    out.height = visible == 0 ? 0 : (visible - 1) * step + lh;
+    float allHeight = raw.empty() ? 0 : (raw.size() - 1) * step + lh;
+    out.fits = !out.truncated && !brokeWord && allHeight <= s.boxSize.y + 0.01f &&
+               (out.width <= s.boxSize.x + 0.01f);
+
+    // Alignment inside the box.
+    int col = static_cast<int>(s.alignment) % 3, row = static_cast<int>(s.alignment) / 3;
+    float dy = (s.boxSize.y - out.height) * (row * 0.5f);
+    for (auto& line : out.lines) {
+        float dx = (s.boxSize.x - line.width) * (col * 0.5f);
+        line.top += dy;
+        for (auto& run : line.runs) run.x += dx;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<TextSpan> ParseRichText(std::string_view text, Color base, bool richText) {
+    std::u32string all = Utf8::Decode(text);
+    std::vector<TextSpan> spans;
+    std::vector<Color> stack{base};
+    auto emit = [&](char32_t c) {
+        Color col = stack.back();
+        if (spans.empty() || !(spans.back().color == col)) spans.push_back({{}, col});
+        spans.back().text.push_back(c);
+    };
+    size_t i = 0;
+    while (i < all.size()) {
+        if (richText && all[i] == '<') {
+            size_t close = all.find('>', i);
+            if (close != std::u32string::npos) {
+                std::string tag = Utf8::Encode(all.substr(i + 1, close - i - 1));
+                std::string lower = tag;
+                for (auto& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+                if (lower.rfind("color=", 0) == 0) {
+                    if (auto c = ParseColorValue(tag.substr(6))) {
+                        // The label's alpha still applies, so fades take the spans along.
+                        stack.push_back({c->r, c->g, c->b, c->a * base.a});
+                        i = close + 1;
+                        continue;
+                    }
+                } else if (lower == "/color" && stack.size() > 1) {
+                    stack.pop_back();
+                    i = close + 1;
+                    continue;
+                }
+            }
+        }
+        emit(all[i]);
+        ++i;
+    }
+    return spans;
+}
+
+std::string StripRichText(std::string_view text) {
+    std::string out;
+    for (const auto& s : ParseRichText(text, Color::White())) out += Utf8::Encode(s.text);
+    return out;
+}
+
+TextLayout TextLayout::Build(std::string_view text, const TextSettings& s, TextMeasurer& m) {
+    auto chars = Flatten(ParseRichText(text, s.color, s.richText));
+    if (!s.bestFit) return LayoutAt(chars, s, std::max(1, s.fontSize), m);
+    int lo = std::max(1, std::min(s.bestFitMinSize, s.bestFitMaxSize));
+    int hi = std::max(lo, s.bestFitMaxSize);
+    // The largest size that fits; the smallest one when none does.
+    TextLayout best = LayoutAt(chars, s, lo, m);
+    if (!best.fits) return best;
+    while (lo < hi) {
+        int mid = (lo + hi + 1) / 2;
+        TextLayout t = LayoutAt(chars, s, mid, m);
+        if (t.fits) {
+            lo = mid;
+            best = std::move(t);
+        } else {
+            hi = mid - 1;
+        }
+    }
+    return best;
+}
+
+std::string TextLayout::VisibleText() const {
+    std::string out;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i) out += "\n";
+        for (const auto& r : lines[i].runs) out += r.utf8;
+    }
+    return out;
+}
+
+}  // namespace Velqua::Engine

@@ -1,0 +1,262 @@
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "backends/headless/HeadlessDisplay.h"
+#include "engine/core/Log.h"
+#include "engine/render/LayerMask.h"
+#include "engine/ui/Camera.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/UiFixture.h"
+
+using namespace Velqua::Engine;
+using Velqua::Engine::Backend::HeadlessDisplay;
+
+namespace {
+
+void WriteFile(const std::filesystem::path& p, const std::string& text) {
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+std::string SolidSvg(const char* fill, int w = 16, int h = 16) {
+    return "<svg xmlns='http://www.w3.org/2000/svg' width='" + std::to_string(w) + "' height='" +
+           std::to_string(h) + "'><rect x='0' y='0' width='" + std::to_string(w) + "' height='" +
+           std::to_string(h) + "' fill='" + fill + "'/></svg>";
+}
+
+bool IsColor(Color c, float r, float g, float b, float tol = 0.1f) {
+    return std::fabs(c.r - r) <= tol && std::fabs(c.g - g) <= tol && std::fabs(c.b - b) <= tol;
+}
+
+// Pictures in a packaged data folder of its own; the display draws at half size.
+class HeadlessRender : public Velqua::Test::UiFixture {
+protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        auto art = dir.path() / "Art";
+        WriteFile(art / "red.svg", SolidSvg("#ff0000"));
+        WriteFile(art / "broken.svg", "<svg this is not a picture");
+        WriteFile(art / "ui/frame.svg",
+                  "<svg xmlns='http://www.w3.org/2000/svg' width='30' height='30'>"
+                  "<rect width='30' height='30' fill='#000080'/><rect x='10' y='10' width='10' height='10' "
+                  "fill='#ffffff'/></svg>");
+        WriteFile(art / "dot.svg",
+                  "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
+                  "<circle cx='5' cy='5' r='5' fill='#000000'/></svg>");
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 255, 255));
+        IMG_SavePNG(s, (art / "blue.png").string().c_str());
+        SDL_FreeSurface(s);
+        display = std::make_unique<HeadlessDisplay>(540, 960, dir.str());
+        ASSERT_TRUE(display->ok());
+        display->Install();
+        canvas = MakeCanvas();
+    }
+    void TearDown() override {
+        display.reset();
+        UiFixture::TearDown();
+    }
+    Image* ImageAt(const char* name, float x, float y, float w, float h, Sprite sprite = {},
+                   Color c = Color::White()) {
+        auto* img = MakeRectAt(name, canvas, x, y, w, h)->AddComponent<Image>();
+        img->SetSprite(std::move(sprite));
+        img->SetColor(c);
+        return img;
+    }
+    Color At(float x, float y) { return display->DesignPixelAt(x, y); }
+
+    Velqua::Test::TempDir dir;
+    std::unique_ptr<HeadlessDisplay> display;
+    GameObject* canvas = nullptr;
+};
+
+TEST_F(HeadlessRender, PicturesLandWhereTheirRectanglesAre) {
+    ImageAt("red", 300, 400, 200, 200, Sprite::Load("red.svg"));
+    ImageAt("blue", 800, 400, 200, 200, Sprite::Load("blue.png"));
+    ImageAt("plain", 540, 1500, 200, 100, {}, Color::Hex(0x00ff00));
+    EXPECT_TRUE(IsColor(At(300, 400), 1, 0, 0));
+    EXPECT_TRUE(IsColor(At(800, 400), 0, 0, 1));
+    EXPECT_TRUE(IsColor(At(540, 1500), 0, 1, 0));
+    EXPECT_TRUE(IsColor(At(300, 700), 0, 0, 0)) << "outside every picture stays the clear colour";
+    EXPECT_TRUE(IsColor(At(180, 400), 0, 0, 0)) << "just left of the red picture";
+    EXPECT_EQ(Sprite::Load("red.svg").size(), (Vector2{16, 16}));
+}
+
+TEST_F(HeadlessRender, MissingAndCorruptPicturesAreMagentaAndLogged) {
+    LogCapture log(LogLevel::Error);
+    ImageAt("missing", 300, 400, 100, 100, Sprite("nowhere/none.svg", {100, 100}));
+    ImageAt("broken", 800, 400, 100, 100, Sprite("broken.svg", {100, 100}));
+    EXPECT_TRUE(IsColor(At(300, 400), 1, 0, 1));
+    EXPECT_TRUE(IsColor(At(800, 400), 1, 0, 1));
+    EXPECT_TRUE(log.Contains("nowhere/none.svg"));
+    EXPECT_TRUE(log.Contains("broken.svg"));
+}
+
+TEST_F(HeadlessRender, AnUnchangedFrameIsNotDrawnAgain) {
+    auto* img = ImageAt("red", 300, 400, 200, 200, Sprite::Load("red.svg"));
+    EXPECT_TRUE(display->Render());
+    EXPECT_FALSE(display->Render());
+    RunFrames(3);
+    EXPECT_FALSE(display->Render()) << "frames in which nothing changed";
+    img->SetColor(Color::Hex(0x808080));
+    EXPECT_TRUE(display->Render());
+    img->gameObject()->SetActive(false);
+    EXPECT_TRUE(display->Render());
+    EXPECT_TRUE(IsColor(At(300, 400), 0, 0, 0));
+}
+
+// Counts pixels brighter than the background inside and outside a design rectangle.
+struct InkCount {
+    int inside = 0, outside = 0;
+};
+
+InkCount CountInk(HeadlessDisplay& d, float x, float y, float w, float h, bool (*ink)(Color)) {
+    InkCount n;
+    for (int py = 0; py < d.height(); ++py)
+        for (int px = 0; px < d.width(); ++px) {
+            if (!ink(d.PixelAt(px, py))) continue;
+            Vector2 p = d.renderer().OutputToDesign({px + 0.5f, py + 0.5f});
+            bool in = p.x >= x - 1 && p.x <= x + w + 1 && p.y >= y - 1 && p.y <= y + h + 1;
+            (in ? n.inside : n.outside)++;
+        }
+    return n;
+}
+
+bool AnyInk(Color c) {
+    return c.r + c.g + c.b > 0.3f;
+}
+bool RedInk(Color c) {
+    return c.r > 0.5f && c.g < 0.3f && c.b < 0.3f;
+}
+
+TEST_F(HeadlessRender, KoreanAndEnglishTextStaysInsideItsBox) {
+    GameObject* go = MakeRectAt("label", canvas, 540, 600, 800, 300);
+    auto* text = go->AddComponent<Text>();
+    text->SetText("고양이 정원 Cat Garden");
+    text->SetFontSize(60);
+    text->SetColor(Color::White());
+    text->SetAlignment(TextAnchor::MiddleCenter);
+    InkCount n = CountInk(*display, 140, 450, 800, 300, AnyInk);
+    EXPECT_GT(n.inside, 500) << "glyphs were drawn";
+    EXPECT_EQ(n.outside, 0);
+    ASSERT_EQ(text->layout().lines.size(), 1u);
+    // Hangul glyphs came from a font that has them: no missing-glyph boxes, so the Korean
+    // half is not much wider than the Latin half.
+    EXPECT_GT(text->layout().width, 300);
+    EXPECT_LT(text->layout().width, 800);
+}
+
+TEST_F(HeadlessRender, BestFitShrinksALongTextIntoItsBox) {
+    GameObject* go = MakeRectAt("label", canvas, 540, 960, 400, 120);
+    auto* text = go->AddComponent<Text>();
+    text->SetText("A long sentence that could never fit this small box at sixty pixels 고양이 정원");
+    text->SetFontSize(60);
+    text->SetColor(Color::White());
+    text->SetResizeTextForBestFit(true);
+    text->SetResizeTextRange(8, 60);
+    const TextLayout& l = text->layout();
+    EXPECT_LT(l.fontSize, 60);
+    EXPECT_GE(l.fontSize, 8);
+    EXPECT_TRUE(l.fits);
+    EXPECT_EQ(text->text().size(), l.VisibleText().size())
+        << "every character is shown (line breaks replace spaces)";
+    InkCount n = CountInk(*display, 340, 900, 400, 120, AnyInk);
+    EXPECT_GT(n.inside, 200);
+    EXPECT_EQ(n.outside, 0);
+}
+
+TEST_F(HeadlessRender, ColourSpansAreDrawnInTheirColour) {
+    GameObject* go = MakeRectAt("label", canvas, 540, 960, 1000, 200);
+    auto* text = go->AddComponent<Text>();
+    text->SetText("white <color=#ff0000>RED</color>");
+    text->SetFontSize(80);
+    text->SetColor(Color::White());
+    const auto& line = text->layout().lines.at(0);
+    ASSERT_EQ(line.runs.size(), 2u);
+    const auto& red = line.runs[1];
+    // Red ink lies only where the red run is.
+    InkCount n = CountInk(*display, 40 + red.x, 860, red.width, 200, RedInk);
+    EXPECT_GT(n.inside, 100);
+    EXPECT_EQ(n.outside, 0);
+}
+
+TEST_F(HeadlessRender, FillAmountDrawsPartOfThePicture) {
+    auto* bar = ImageAt("bar", 540, 400, 400, 100, Sprite::Load("red.svg"));
+    bar->SetType(Image::Type::Filled);
+    bar->SetFillMethod(FillMethod::Horizontal);
+    bar->SetFillAmount(0.5f);
+    EXPECT_TRUE(IsColor(At(400, 400), 1, 0, 0));
+    EXPECT_TRUE(IsColor(At(680, 400), 0, 0, 0));
+    // A dial a quarter full from the top, clockwise: the top-right quarter.
+    auto* dial = ImageAt("dial", 540, 1200, 400, 400, Sprite::Load("red.svg"));
+    dial->SetType(Image::Type::Filled);
+    dial->SetFillMethod(FillMethod::Radial360);
+    dial->SetFillOrigin(static_cast<int>(Origin360::Top));
+    dial->SetFillAmount(0.25f);
+    EXPECT_TRUE(IsColor(At(640, 1100), 1, 0, 0));
+    EXPECT_TRUE(IsColor(At(440, 1100), 0, 0, 0));
+    EXPECT_TRUE(IsColor(At(640, 1300), 0, 0, 0));
+    EXPECT_TRUE(IsColor(At(440, 1300), 0, 0, 0));
+}
+
+TEST_F(HeadlessRender, NineSliceKeepsTheBorderAtItsSize) {
+    // A 30 px picture: a 10 px navy frame around a white centre, stretched to 600 x 200.
+    auto* panel = ImageAt("panel", 540, 960, 600, 200, Sprite::Load("ui/frame.svg", {10, 10, 10, 10}));
+    panel->SetType(Image::Type::Sliced);
+    EXPECT_TRUE(IsColor(At(245, 960), 0, 0, 0.5f, 0.15f)) << "5 px inside the left edge: frame";
+    EXPECT_TRUE(IsColor(At(270, 960), 1, 1, 1))
+        << "30 px inside: centre (a plain stretch would be frame here)";
+    EXPECT_TRUE(IsColor(At(540, 866), 0, 0, 0.5f, 0.15f)) << "near the top edge: frame";
+    panel->SetType(Image::Type::Simple);
+    EXPECT_TRUE(IsColor(At(270, 960), 0, 0, 0.5f, 0.15f)) << "stretched whole, the frame is 200 px wide";
+}
+
+TEST_F(HeadlessRender, VectorPicturesAreRasterizedAtTheirDrawnSize) {
+    // A 10 px circle drawn 800 px wide: its edge must be sharp, not a blurred 10 px image.
+    ImageAt("dot", 540, 960, 800, 800, Sprite::Load("dot.svg"), Color::White());
+    canvas->GetComponent<Canvas>();
+    display->Render();
+    int blended = 0;
+    for (int x = 0; x < 540; ++x) {
+        Color c = display->PixelAt(x, 480);  // the middle row of the output
+        if (c.r > 0.1f && c.r < 0.9f) ++blended;
+    }
+    EXPECT_LE(blended, 6);
+}
+
+TEST_F(HeadlessRender, TheHighlightCameraDrawsOverTheUiCamera) {
+    int highlight = LayerMask::NameToLayer("Highlight");
+    Camera* ui = GameObject::Create("UI")->AddComponent<Camera>();
+    ui->SetCullingMask(~LayerMask::Bit(highlight));
+    Camera* hi = GameObject::Create("Highlight")->AddComponent<Camera>();
+    hi->SetCullingMask(LayerMask::Bit(highlight));
+    hi->SetDepth(1);
+    auto* lifted = ImageAt("lifted", 540, 960, 200, 200, Sprite::Load("red.svg"));
+    lifted->gameObject()->SetLayer(highlight);
+    ImageAt("dim", 540, 960, 1080, 1920, {}, Color{0, 0, 0.5f, 1});  // drawn after it in the hierarchy
+    EXPECT_TRUE(IsColor(At(540, 960), 1, 0, 0));
+    EXPECT_TRUE(IsColor(At(100, 100), 0, 0, 0.5f));
+    hi->SetEnabled(false);
+    EXPECT_TRUE(IsColor(At(540, 960), 0, 0, 0.5f));
+    ui->SetEnabled(false);
+    EXPECT_TRUE(IsColor(At(100, 100), 0, 0, 0)) << "no enabled camera draws nothing";
+}
+
+TEST_F(HeadlessRender, RotatedPicturesTurnAboutTheirPivot) {
+    auto* bar = ImageAt("bar", 540, 960, 600, 60, Sprite::Load("red.svg"));
+    EXPECT_TRUE(IsColor(At(780, 960), 1, 0, 0));
+    bar->transform().SetLocalRotationZ(90);
+    EXPECT_TRUE(IsColor(At(780, 960), 0, 0, 0));
+    EXPECT_TRUE(IsColor(At(540, 1200), 1, 0, 0));
+    EXPECT_TRUE(display->SavePNG((dir.path() / "shot.png").string()));
+    EXPECT_GT(std::filesystem::file_size(dir.path() / "shot.png"), 100u);
+    EXPECT_FALSE(display->SavePNG((dir.path() / "no/such/folder/shot.png").string()));
+}
+
+}  // namespace
