@@ -248,7 +248,8 @@ TEST(PackagedTextSetTest, EveryContentFolderIsAServableBundle) {
     ASSERT_NE(table, nullptr);
     std::optional<std::string> config = table->ReadText("Config");
     ASSERT_TRUE(config);
-    EXPECT_EQ(config->rfind("id,value\nstring,int\n", 0), 0u);
+    // The bundle serves the table exactly as it stands in the source.
+    EXPECT_EQ(*config, ReadString(source / "Table" / "Config.csv"));
 }
 
 }  // namespace
