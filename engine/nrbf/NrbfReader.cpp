@@ -383,12 +383,19 @@ private:
                 return nullptr;
             }
             built->members.resize(static_cast<size_t>(count));
-            std::unordered_set<std::string> seen;
-            for (auto& m : built->members) {
+            std::unordered_set<std::string_view> seen;
+            for (size_t i = 0; i < built->members.size(); ++i) {
                 size_t nameAt = _pos;
-                if (!String(m.name, "a member name")) return nullptr;
-                if (!seen.insert(m.name).second) {
-                    FailAt(nameAt, built->typeName + " has two members named " + m.name);
+                std::string& name = built->members[i].name;
+                if (!String(name, "a member name")) return nullptr;
+                bool duplicate = false;
+                if (count <= 16) {
+                    for (size_t j = 0; j < i && !duplicate; ++j) duplicate = built->members[j].name == name;
+                } else {
+                    duplicate = !seen.insert(name).second;
+                }
+                if (duplicate) {
+                    FailAt(nameAt, built->typeName + " has two members named " + name);
                     return nullptr;
                 }
             }
@@ -405,7 +412,7 @@ private:
         ClassObject* obj = _graph.NewClass(layout);
         obj->SetValueType(inlineValue);
         if (!Register(id, obj, at)) return nullptr;
-        _metadata[id] = layout;
+        if (rt != RecordType::ClassWithId) _metadata[id] = layout;
         for (size_t i = 0; i < layout->members.size(); ++i) {
             const auto& declared = layout->members[i].type;
             if (declared && declared->binaryType == BinaryType::Primitive) {
@@ -462,7 +469,7 @@ private:
                         item.forwardId = id;
                         return true;
                     }
-                    item.value = Value(it->second);
+                    item.value = Referenced(it->second);
                     break;
                 }
                 case RecordType::MemberPrimitiveTyped: {
@@ -642,13 +649,20 @@ private:
         return true;
     }
 
+    // A value type that something refers to by id is a boxed object shared by those
+    // references: the model keeps it as one object rather than copies in place.
+    static Value Referenced(Node* node) {
+        if (node->NodeKind() == Node::Kind::Class) static_cast<ClassObject*>(node)->SetValueType(false);
+        return Value(node);
+    }
+
     bool Resolve() {
         for (const Fixup& f : _fixups) {
             auto it = _objects.find(f.id);
             if (it == _objects.end())
                 return FailAt(f.offset, "MemberReference to object id " + std::to_string(f.id) +
                                             ", which the stream never defines");
-            Value target(it->second);
+            Value target = Referenced(it->second);
             const MemberType* declared = nullptr;
             Value* slot;
             if (f.holder->NodeKind() == Node::Kind::Class) {

@@ -4,6 +4,7 @@
 #include <deque>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/nrbf/Utf8.h"
 
@@ -42,7 +43,7 @@ bool IsArrayBinaryType(BinaryType t) {
 
 class Emitter {
 public:
-    explicit Emitter(const WriterSettings& settings) : _settings(settings) {}
+    explicit Emitter(const WriterSettings& settings) : _settings(settings) { _out.reserve(16384); }
 
     bool Run(const Value& root) {
         const Node* top = root.AsNode();
@@ -77,7 +78,7 @@ public:
                 }
             }
         }
-        if (_failed) return false;
+        if (_failed || OutputTooLarge()) return false;
         Byte(static_cast<uint8_t>(RecordType::MessageEnd));
         return true;
     }
@@ -88,9 +89,35 @@ public:
 private:
     struct Metadata {
         int32_t objectId;
+        std::shared_ptr<const ClassLayout> layout;  // the layout it was written from
         std::vector<std::string> names;
         std::vector<MemberType> types;
     };
+
+    static bool Compatible(const Metadata& m, const ClassLayout& layout,
+                           const std::vector<const MemberType*>& types) {
+        if (m.names.size() != types.size()) return false;
+        bool typed = true;
+        for (const ClassMember& member : layout.members) typed = typed && member.type.has_value();
+        if (m.layout.get() == &layout && typed) return true;  // instances of one metadata record
+        for (size_t i = 0; i < types.size(); ++i)
+            if (m.names[i] != layout.members[i].name || !(m.types[i] == *types[i])) return false;
+        return true;
+    }
+
+    static bool UniqueNames(const ClassLayout& layout) {
+        const auto& m = layout.members;
+        if (m.size() <= 16) {
+            for (size_t i = 1; i < m.size(); ++i)
+                for (size_t j = 0; j < i; ++j)
+                    if (m[i].name == m[j].name) return false;
+            return true;
+        }
+        std::unordered_set<std::string_view> seen;
+        for (const ClassMember& member : m)
+            if (!seen.insert(member.name).second) return false;
+        return true;
+    }
 
     const WriterSettings& _settings;
     std::vector<uint8_t> _out;
@@ -163,7 +190,13 @@ private:
         for (size_t i = 0; i < size; ++i) _out.push_back(static_cast<uint8_t>(bits >> (8 * i)));
     }
     void String(std::string_view text) {
-        std::string clean = Utf8::Sanitize(text);
+        if (Utf8::IsValid(text)) {
+            Utf8Bytes(text);
+            return;
+        }
+        Utf8Bytes(Utf8::Sanitize(text));
+    }
+    void Utf8Bytes(std::string_view clean) {
         if (clean.size() > static_cast<size_t>(INT32_MAX)) {
             Fail("string too long");
             return;
@@ -253,14 +286,12 @@ private:
         }
     }
 
-    bool CheckMemberType(const MemberType& t, const std::string& what) {
-        if ((t.binaryType == BinaryType::Primitive || t.binaryType == BinaryType::PrimitiveArray) &&
-            !IsStoredPrimitive(t.primitive))
-            return Fail(what + " has no valid primitive type");
-        if ((t.binaryType == BinaryType::SystemClass || t.binaryType == BinaryType::Class) &&
-            t.typeName.empty())
-            return Fail(what + " has a class type without a name");
-        return true;
+    static bool ValidType(const MemberType& t) {
+        if (t.binaryType == BinaryType::Primitive || t.binaryType == BinaryType::PrimitiveArray)
+            return IsStoredPrimitive(t.primitive);
+        if (t.binaryType == BinaryType::SystemClass || t.binaryType == BinaryType::Class)
+            return !t.typeName.empty();
+        return static_cast<uint8_t>(t.binaryType) <= static_cast<uint8_t>(BinaryType::PrimitiveArray);
     }
 
     // The library a value needs registered before its container's record.
@@ -272,36 +303,54 @@ private:
         if (declared.binaryType == BinaryType::Class) LibraryId(declared.library);
     }
 
+    bool OutputTooLarge() {
+        if (_out.size() <= _settings.maxOutputBytes) return false;
+        return !Fail("the graph needs more than " + std::to_string(_settings.maxOutputBytes) + " bytes");
+    }
+
     void WriteClass(const ClassObject* c, int32_t id, uint32_t depth) {
+        if (OutputTooLarge()) return;
         if (depth > _settings.maxDepth) {
             Fail("value types nested deeper than " + std::to_string(_settings.maxDepth) + " in " +
                  c->TypeName() + " (does a value type contain itself?)");
             return;
         }
         size_t n = c->MemberCount();
-        std::vector<MemberType> types(n);
-        std::vector<std::string> names(n);
+        const ClassLayout& layout = *c->Layout();
+        // Member types as written: the declared ones where the layout has them (no
+        // copies), inferred or normalized ones kept in `owned`.
+        std::vector<const MemberType*> types(n);
+        std::vector<MemberType> owned;
+        owned.reserve(n);
         for (size_t i = 0; i < n; ++i) {
-            names[i] = c->MemberName(i);
-            types[i] = Normalized(c->MemberTypeAt(i));
-            if (!CheckMemberType(types[i], c->TypeName() + "." + names[i])) return;
-            for (size_t j = 0; j < i; ++j)
-                if (names[j] == names[i]) {
-                    Fail(c->TypeName() + " has two members named " + names[i]);
-                    return;
-                }
+            const auto& declared = layout.members[i].type;
+            if (declared &&
+                !(declared->binaryType == BinaryType::Class && IsSystemLibrary(declared->library))) {
+                types[i] = &*declared;
+            } else {
+                owned.push_back(Normalized(c->MemberTypeAt(i)));
+                types[i] = &owned.back();
+            }
+            if (!ValidType(*types[i])) {
+                Fail(c->TypeName() + "." + layout.members[i].name + " has an invalid member type");
+                return;
+            }
+        }
+        if (n > 1 && !UniqueNames(layout)) {
+            Fail(c->TypeName() + " has two members with the same name");
+            return;
         }
         // Libraries first: .NET registers the library of every member that is not a
         // primitive or a string before it writes the instance.
         int32_t library = LibraryId(c->Library());
         for (size_t i = 0; i < n; ++i)
-            if (types[i].binaryType != BinaryType::Primitive && types[i].binaryType != BinaryType::String)
-                RegisterLibraryOf(c->MemberValue(i), types[i]);
+            if (types[i]->binaryType != BinaryType::Primitive && types[i]->binaryType != BinaryType::String)
+                RegisterLibraryOf(c->MemberValue(i), *types[i]);
         if (_failed) return;
 
         FlushNulls();
         auto meta = _metadata.find(c->TypeName());
-        if (meta != _metadata.end() && meta->second.names == names && meta->second.types == types) {
+        if (meta != _metadata.end() && Compatible(meta->second, layout, types)) {
             Byte(static_cast<uint8_t>(RecordType::ClassWithId));
             Int32(id);
             Int32(meta->second.objectId);
@@ -311,24 +360,43 @@ private:
             Int32(id);
             String(c->TypeName());
             Int32(static_cast<int32_t>(n));
-            for (const std::string& name : names) String(name);
-            for (const MemberType& t : types) Byte(static_cast<uint8_t>(t.binaryType));
-            for (const MemberType& t : types) TypeInfo(t);
+            for (const ClassMember& m : layout.members) String(m.name);
+            for (const MemberType* t : types) Byte(static_cast<uint8_t>(t->binaryType));
+            for (const MemberType* t : types) TypeInfo(*t);
             if (library != 0) Int32(library);
             // Only the first layout of a type name is remembered, as .NET does.
-            if (meta == _metadata.end()) _metadata.emplace(c->TypeName(), Metadata{id, names, types});
+            if (meta == _metadata.end()) {
+                Metadata m{id, c->Layout(), {}, {}};
+                m.names.reserve(n);
+                m.types.reserve(n);
+                for (size_t i = 0; i < n; ++i) {
+                    m.names.push_back(layout.members[i].name);
+                    m.types.push_back(*types[i]);
+                }
+                _metadata.emplace(c->TypeName(), std::move(m));
+            }
         }
         for (size_t i = 0; i < n && !_failed; ++i)
-            WriteValue(types[i], c->MemberValue(i), depth, false, c->TypeName() + "." + names[i]);
+            WriteValue(*types[i], c->MemberValue(i), depth, false, Where{c, i, nullptr});
     }
 
+    // Names the slot being written, for error messages only.
+    struct Where {
+        const ClassObject* owner = nullptr;
+        size_t member = 0;
+        const ArrayObject* array = nullptr;
+        std::string Text() const {
+            if (owner) return owner->TypeName() + "." + owner->MemberName(member);
+            return array->TypeName() + " element";
+        }
+    };
+
     // One member value or array element of declared type t.
-    void WriteValue(const MemberType& t, const Value& v, uint32_t depth, bool inArray,
-                    const std::string& where) {
+    void WriteValue(const MemberType& t, const Value& v, uint32_t depth, bool inArray, const Where& at) {
         switch (v.GetKind()) {
             case Value::Kind::Null:
                 if (t.binaryType == BinaryType::Primitive) {
-                    Fail(where + " is a " + t.Describe() + " and cannot be null");
+                    Fail(at.Text() + " is a " + t.Describe() + " and cannot be null");
                     return;
                 }
                 if (inArray) {
@@ -342,7 +410,7 @@ private:
                 FlushNulls();
                 if (t.binaryType == BinaryType::Primitive) {
                     if (v.Type() != t.primitive) {
-                        Fail(where + " is a " + t.Describe() + " but holds " + v.Describe());
+                        Fail(at.Text() + " is a " + t.Describe() + " but holds " + v.Describe());
                         return;
                     }
                     PrimitiveBytes(v);
@@ -353,7 +421,7 @@ private:
                     Byte(static_cast<uint8_t>(v.Type()));
                     PrimitiveBytes(v);
                 } else {
-                    Fail(where + " is a " + t.Describe() + " but holds " + v.Describe());
+                    Fail(at.Text() + " is a " + t.Describe() + " but holds " + v.Describe());
                 }
                 return;
             case Value::Kind::Reference:
@@ -361,14 +429,14 @@ private:
         }
         const Node* node = v.AsNode();
         if (t.binaryType == BinaryType::Primitive) {
-            Fail(where + " is a " + t.Describe() + " but holds " + v.Describe());
+            Fail(at.Text() + " is a " + t.Describe() + " but holds " + v.Describe());
             return;
         }
         bool isNew;
         switch (node->NodeKind()) {
             case Node::Kind::String: {
                 if (IsArrayBinaryType(t.binaryType)) {
-                    Fail(where + " is a " + t.Describe() + " but holds " + v.Describe());
+                    Fail(at.Text() + " is a " + t.Describe() + " but holds " + v.Describe());
                     return;
                 }
                 int32_t id = GetId(node, isNew);
@@ -381,7 +449,7 @@ private:
             case Node::Kind::Class: {
                 const auto* c = static_cast<const ClassObject*>(node);
                 if (t.binaryType == BinaryType::String || IsArrayBinaryType(t.binaryType)) {
-                    Fail(where + " is a " + t.Describe() + " but holds " + v.Describe());
+                    Fail(at.Text() + " is a " + t.Describe() + " but holds " + v.Describe());
                     return;
                 }
                 // Value types are written in place, except as elements of object[]
@@ -399,7 +467,7 @@ private:
             }
             case Node::Kind::Array: {
                 if (t.binaryType == BinaryType::String) {
-                    Fail(where + " is a " + t.Describe() + " but holds " + v.Describe());
+                    Fail(at.Text() + " is a " + t.Describe() + " but holds " + v.Describe());
                     return;
                 }
                 int32_t id = GetId(node, isNew);
@@ -431,8 +499,12 @@ private:
     }
 
     void WriteArray(const ArrayObject* a, int32_t id) {
+        if (OutputTooLarge()) return;
         MemberType elem = Normalized(a->ElementType());
-        if (!CheckMemberType(elem, "array " + std::to_string(id))) return;
+        if (!ValidType(elem)) {
+            Fail("array " + a->TypeName() + " has an invalid element type");
+            return;
+        }
         size_t expected = a->Lengths().empty() ? 0 : 1;
         for (int32_t l : a->Lengths()) {
             if (l < 0) {
@@ -494,8 +566,9 @@ private:
             Byte(static_cast<uint8_t>(elem.binaryType));
             TypeInfo(elem);
         }
-        std::string where = a->TypeName() + " element";
+        Where where{nullptr, 0, a};
         for (size_t i = 0; i < a->Size() && !_failed; ++i) {
+            if ((i & 1023) == 1023 && OutputTooLarge()) return;
             if (elem.binaryType == BinaryType::Primitive)
                 PrimitiveBytes(a->At(i));
             else

@@ -34,6 +34,10 @@ namespace Velqua::Engine::Nrbf {
 struct WriterSettings {
     // Value types nested in value types; guards against a value type containing itself.
     uint32_t maxDepth = 64;
+    // Refuse to produce more. Instances of one type with differing members each carry
+    // their metadata (only a type's first layout is reused, as .NET does), so a
+    // hostile graph read from a small file could otherwise make a very large one.
+    size_t maxOutputBytes = 64u << 20;  // 64 MiB
 };
 
 class NrbfWriter {

@@ -48,6 +48,10 @@ bool IsValid(std::string_view text) {
     const auto* p = reinterpret_cast<const uint8_t*>(text.data());
     size_t i = 0;
     while (i < text.size()) {
+        if (p[i] < 0x80) {  // ASCII, the common case
+            ++i;
+            continue;
+        }
         uint32_t cp;
         size_t bad;
         size_t n = Decode(p + i, text.size() - i, cp, bad);
