@@ -377,7 +377,7 @@ private:
             }
         }
         for (size_t i = 0; i < n && !_failed; ++i)
-            WriteValue(*types[i], c->MemberValue(i), depth, false, Where{c, i, nullptr});
+            WriteValue(*types[i], c->MemberValue(i), depth, false, Where{c, i, nullptr, false});
     }
 
     // Names the slot being written, for error messages only.
@@ -385,6 +385,9 @@ private:
         const ClassObject* owner = nullptr;
         size_t member = 0;
         const ArrayObject* array = nullptr;
+        // .NET merges nulls into runs only in single-dimensional arrays; jagged and
+        // rectangular arrays get one ObjectNull per null element.
+        bool nullRuns = false;
         std::string Text() const {
             if (owner) return owner->TypeName() + "." + owner->MemberName(member);
             return array->TypeName() + " element";
@@ -399,7 +402,7 @@ private:
                     Fail(at.Text() + " is a " + t.Describe() + " and cannot be null");
                     return;
                 }
-                if (inArray) {
+                if (inArray && at.nullRuns) {
                     ++_pendingNulls;
                 } else {
                     FlushNulls();
@@ -566,7 +569,7 @@ private:
             Byte(static_cast<uint8_t>(elem.binaryType));
             TypeInfo(elem);
         }
-        Where where{nullptr, 0, a};
+        Where where{nullptr, 0, a, a->Rank() == 1 && !jagged};
         for (size_t i = 0; i < a->Size() && !_failed; ++i) {
             if ((i & 1023) == 1023 && OutputTooLarge()) return;
             if (elem.binaryType == BinaryType::Primitive)

@@ -18,28 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-ClassObject* Shapes(Graph& g) {
-    ClassObject* root = g.NewClass("Velqua.Shapes", Fixture::kLib);
-    ArrayObject* rect = g.NewArray(MemberType::Primitive(PrimitiveType::Int16), {2, 2}, {});
-    for (size_t i = 0; i < 4; ++i) rect->At(i) = Value::Int16(static_cast<int16_t>(i));
-    root->Add("rect", rect->AsMemberType(), Value(rect));
-    ArrayObject* offset = g.NewArray(MemberType::String(), {3}, {1});
-    offset->At(1) = Value(g.NewString("b"));
-    root->Add("offset", offset->AsMemberType(), Value(offset));
-    ArrayObject* objects = g.NewArray(MemberType::Object(), 300);
-    objects->At(0) = Value::Double(2.5);
-    objects->At(1) = Value(root);
-    objects->At(299) = Value(DotNetTypes::NewEnum(g, TypeRef::Enum("Velqua.E", Fixture::kLib), 4));
-    root->Add("objects", MemberType::ObjectArray(), Value(objects));
-    ArrayObject* jagged = g.NewArray(MemberType::StringArray(), 2);
-    jagged->At(0) = Value(offset);
-    root->Add("jagged", jagged->AsMemberType(), Value(jagged));
-    root->Add("decimal", MemberType::Primitive(PrimitiveType::Decimal), Value::Decimal("-12.50"));
-    root->Add("char", MemberType::Primitive(PrimitiveType::Char), Value::Char(u'\uD55C'));
-    g.SetRoot(Value(root));
-    return root;
-}
-
 struct Seed {
     const char* file;
     ClassObject* (*build)(Graph&);
@@ -48,7 +26,7 @@ const Seed kSeeds[] = {
     {"player-record.bin", &Fixture::BuildPlayerRecord},
     {"timer-list.bin", &Fixture::BuildTimerList},
     {"save-time.bin", &Fixture::BuildSaveTime},
-    {"shapes.bin", &Shapes},
+    {"shapes.bin", &Fixture::BuildShapes},
 };
 
 TEST(NrbfCorpus, SeedFilesAreCurrentWriterOutput) {

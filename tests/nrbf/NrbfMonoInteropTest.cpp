@@ -3,6 +3,7 @@
 // reader reads Mono's files, and both writers produce the same bytes for the same graph.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +51,7 @@ const Record kRecords[] = {
     {"CommonData.dat", &Fixture::BuildPlayerRecord},
     {"SerializableList`1.dat", &Fixture::BuildTimerList},
     {"DateTime.dat", &Fixture::BuildSaveTime},
+    {"Shapes.dat", &Fixture::BuildShapes},
 };
 
 class MonoInterop : public ::testing::Test {
@@ -78,11 +80,29 @@ protected:
     fs::path _exe;
 };
 
+// Replaces one length-prefixed string (short ones only) by another.
+Bytes ReplaceName(Bytes b, const std::string& from, const std::string& to) {
+    Bytes f{static_cast<uint8_t>(from.size())}, t{static_cast<uint8_t>(to.size())};
+    f.insert(f.end(), from.begin(), from.end());
+    t.insert(t.end(), to.begin(), to.end());
+    auto it = std::search(b.begin(), b.end(), f.begin(), f.end());
+    if (it != b.end()) {
+        it = b.erase(it, it + static_cast<long>(f.size()));
+        b.insert(it, t.begin(), t.end());
+    }
+    return b;
+}
+
 TEST_F(MonoInterop, OurWriterMatchesBinaryFormatterByteForByte) {
     for (const Record& r : kRecords) {
         Bytes mono = ReadFile(_dir.path() / "mono" / r.file);
         Bytes ours = ReadFile(_dir.path() / "ours" / r.file);
         ASSERT_FALSE(mono.empty()) << r.file;
+        // One known difference: Mono names a lower-bounded int array's type
+        // "System.Int32[]"; .NET Framework's name for it, which we write, is
+        // "System.Int32[*]" ("System.Int32[]" is the zero-based array type).
+        if (std::string(r.file) == "Shapes.dat")
+            ours = ReplaceName(ours, "System.Int32[*]", "System.Int32[]");
         EXPECT_EQ(FirstDifference(ours, mono), "") << r.file;
     }
 }
@@ -102,6 +122,16 @@ TEST_F(MonoInterop, OurReaderReadsBinaryFormatterFiles) {
         auto again = NrbfWriter::Write(*graph);
         ASSERT_TRUE(again) << again.GetError().Message();
         EXPECT_EQ(FirstDifference(*again, mono), "") << r.file << " rewritten";
+    }
+    {
+        auto shapes = NrbfReader::Read(ReadFile(_dir.path() / "mono" / "Shapes.dat"));
+        ASSERT_TRUE(shapes);
+        const ClassObject* root = shapes->RootClass();
+        EXPECT_EQ(root->GetArray("rect")->Lengths(), (std::vector<int32_t>{2, 2}));
+        EXPECT_EQ(root->GetArray("offset")->LowerBounds(), (std::vector<int32_t>{1}));
+        EXPECT_EQ(root->GetArray("objects")->At(1).AsClass(), root);
+        EXPECT_EQ(DotNetTypes::ReadEnum(root->GetArray("objects")->At(299)), 4);
+        EXPECT_EQ(root->Find("decimal")->AsDecimal(), "-12.50");
     }
     auto record = NrbfReader::Read(ReadFile(_dir.path() / "mono" / "CommonData.dat"));
     ASSERT_TRUE(record);

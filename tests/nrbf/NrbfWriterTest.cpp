@@ -167,6 +167,22 @@ TEST(NrbfWriter, NullRunsInArraysUseTheShortestRecord) {
     }
 }
 
+TEST(NrbfWriter, JaggedAndRectangularArraysWriteEachNullOnItsOwn) {
+    Graph g;
+    ArrayObject* jagged = g.NewArray(MemberType::PrimitiveArray(PrimitiveType::Int32), 3);
+    g.SetRoot(Value(jagged));
+    StreamBuilder want;
+    want.Header().U8(7).I32(1).U8(1).I32(1).I32(3).U8(7).U8(8).Null().Null().Null().End();
+    EXPECT_EQ(FirstDifference(WriteOk(g), want), "");
+
+    Graph r;
+    ArrayObject* rect = r.NewArray(MemberType::Object(), {2, 1}, {});
+    r.SetRoot(Value(rect));
+    StreamBuilder wantRect;
+    wantRect.Header().U8(7).I32(1).U8(2).I32(2).I32(2).I32(1).U8(2).Null().Null().End();
+    EXPECT_EQ(FirstDifference(WriteOk(r), wantRect), "");
+}
+
 TEST(NrbfWriter, ObjectsAreWrittenBreadthFirstAfterTheirContainer) {
     Graph g;
     auto node = [&](const char* name) { return g.NewClass(std::string("Velqua.") + name, kLib); };

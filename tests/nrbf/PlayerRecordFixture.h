@@ -203,4 +203,30 @@ inline ClassObject* BuildSaveTime(Graph& g) {
     return d;
 }
 
+// The array forms the game's records do not use: rectangular, lower-bounded, object[]
+// with boxed values and a long null run, jagged with nulls; plus Decimal and Char.
+inline ClassObject* BuildShapes(Graph& g) {
+    ClassObject* root = g.NewClass("Velqua.Shapes", kLib);
+    ArrayObject* rect = g.NewArray(MemberType::Primitive(PrimitiveType::Int16), {2, 2}, {});
+    for (size_t i = 0; i < 4; ++i) rect->At(i) = Value::Int16(static_cast<int16_t>(i));
+    root->Add("rect", rect->AsMemberType(), Value(rect));
+    ArrayObject* offset = g.NewArray(MemberType::Primitive(PrimitiveType::Int32), {3}, {1});
+    offset->At(1) = Value::Int32(7);
+    root->Add("offset", offset->AsMemberType(), Value(offset));
+    ArrayObject* objects = g.NewArray(MemberType::Object(), 300);
+    objects->At(0) = Value::Double(2.5);
+    objects->At(1) = Value(root);
+    objects->At(299) = Value(DotNetTypes::NewEnum(g, TypeRef::Enum("Velqua.E", kLib), 4));
+    root->Add("objects", MemberType::ObjectArray(), Value(objects));
+    ArrayObject* jagged = g.NewArray(MemberType::StringArray(), 3);
+    ArrayObject* inner = g.NewArray(MemberType::String(), 1);
+    inner->At(0) = Value(g.NewString("b"));
+    jagged->At(0) = Value(inner);
+    root->Add("jagged", jagged->AsMemberType(), Value(jagged));
+    root->Add("decimal", MemberType::Primitive(PrimitiveType::Decimal), Value::Decimal("-12.50"));
+    root->Add("char", MemberType::Primitive(PrimitiveType::Char), Value::Char(u'\uD55C'));
+    g.SetRoot(Value(root));
+    return root;
+}
+
 }  // namespace Velqua::Test::NrbfFixture

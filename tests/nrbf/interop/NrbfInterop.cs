@@ -1,7 +1,7 @@
 // The interop partner of the NRBF tests: C# classes with the member names and types of
 // the player record, built with the same values as tests/nrbf/PlayerRecordFixture.h.
 // Compiled into an assembly named Assembly-CSharp so library names match.
-//   write <dir>          writes CommonData.dat, SerializableList`1.dat, DateTime.dat
+//   write <dir>          writes CommonData.dat, SerializableList`1.dat, DateTime.dat, Shapes.dat
 //   check <dir>          reads the three files and prints one line per difference,
 //                        then "checked N values"
 using System;
@@ -27,6 +27,12 @@ namespace Velqua {
 }
 [Serializable] public class TimerItem { public int id; public float remainSeconds; }
 [Serializable] public class SerializableList<T> : List<T> { }
+
+public enum E { A = 0 }
+[Serializable] public class Shapes {
+    public short[,] rect; public Array offset; public object[] objects; public string[][] jagged;
+    public decimal @decimal; public char @char;
+}
 
 [Serializable] public class CommonData {
     public enum E_GoalTime { FOOD = 0 }
@@ -124,6 +130,19 @@ public static class Interop {
         return l;
     }
 
+    static Shapes BuildShapes() {
+        var s = new Shapes();
+        s.rect = new short[2, 2] { { 0, 1 }, { 2, 3 } };
+        s.offset = Array.CreateInstance(typeof(int), new int[] { 3 }, new int[] { 1 });
+        s.offset.SetValue(7, 2);
+        s.objects = new object[300];
+        s.objects[0] = 2.5; s.objects[1] = s; s.objects[299] = (E)4;
+        s.jagged = new string[3][];
+        s.jagged[0] = new string[] { "b" };
+        s.@decimal = -12.50m; s.@char = '\uD55C';
+        return s;
+    }
+
     static readonly DateTime SaveTime = new DateTime(637900000000000000L, DateTimeKind.Utc);
 
     static int checkedValues;
@@ -192,6 +211,7 @@ public static class Interop {
             using (var f = File.Create(Path.Combine(dir, "CommonData.dat"))) bf.Serialize(f, BuildPlayerRecord());
             using (var f = File.Create(Path.Combine(dir, "SerializableList`1.dat"))) bf.Serialize(f, BuildTimerList());
             using (var f = File.Create(Path.Combine(dir, "DateTime.dat"))) bf.Serialize(f, SaveTime);
+            using (var f = File.Create(Path.Combine(dir, "Shapes.dat"))) bf.Serialize(f, BuildShapes());
             return 0;
         }
         CommonData r;
@@ -205,6 +225,19 @@ public static class Interop {
         DateTime saved;
         using (var f = File.OpenRead(Path.Combine(dir, "DateTime.dat"))) saved = (DateTime)bf.Deserialize(f);
         ExpectDate("save time", saved, SaveTime);
+        Shapes sh;
+        using (var f = File.OpenRead(Path.Combine(dir, "Shapes.dat"))) sh = (Shapes)bf.Deserialize(f);
+        Expect("rect[1,0]", sh.rect[1, 0], (short)2);
+        Expect("offset lower bound", sh.offset.GetLowerBound(0), 1);
+        Expect("offset[2]", sh.offset.GetValue(2), 7);
+        Expect("objects[0]", sh.objects[0], 2.5);
+        Expect("objects[1] is the root", object.ReferenceEquals(sh.objects[1], sh), true);
+        Expect("objects[299]", sh.objects[299], (E)4);
+        Expect("objects[298]", sh.objects[298], null);
+        Expect("jagged[0][0]", sh.jagged[0][0], "b");
+        Expect("jagged[2]", sh.jagged[2], null);
+        Expect("decimal", sh.@decimal, -12.50m);
+        Expect("char", sh.@char, '\uD55C');
         Console.WriteLine("checked " + checkedValues + " values");
         return 0;
     }
