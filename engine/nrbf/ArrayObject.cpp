@@ -1,7 +1,5 @@
 #include "engine/nrbf/ArrayObject.h"
 
-#include <numeric>
-
 namespace Velqua::Engine::Nrbf {
 
 namespace {

@@ -1,6 +1,5 @@
 #include "engine/nrbf/NrbfReader.h"
 
-#include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_map>

@@ -1,6 +1,5 @@
 #include "engine/nrbf/NrbfWriter.h"
 
-#include <cstring>
 #include <deque>
 #include <string>
 #include <unordered_map>
