@@ -12,6 +12,7 @@ PACKAGES=(
   nlohmann-json3-dev libfmt-dev libzip-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  mono-mcs mono-runtime
 )
 
 SUDO=()
