@@ -243,13 +243,18 @@ TEST(PackagedTextSetTest, EveryContentFolderIsAServableBundle) {
         ASSERT_NE(archive, nullptr) << b.name;
         EXPECT_EQ(archive->ContentHash(), b.hash) << b.name;
     }
-    ASSERT_TRUE(catalogue->Find("table"));
-    auto table = BundleArchive::OpenFile(packaged / "table");
-    ASSERT_NE(table, nullptr);
-    std::optional<std::string> config = table->ReadText("Config");
-    ASSERT_TRUE(config);
-    // The bundle serves the table exactly as it stands in the source.
-    EXPECT_EQ(*config, ReadString(source / "Table" / "Config.csv"));
+    // Every source file is served, byte for byte, by the bundle of its folder.
+    for (auto& folder : fs::directory_iterator(source)) {
+        if (!folder.is_directory()) continue;
+        auto archive = BundleArchive::OpenFile(packaged / ToLowerAscii(folder.path().filename().string()));
+        ASSERT_NE(archive, nullptr) << folder.path();
+        for (auto& file : fs::directory_iterator(folder.path())) {
+            std::string name = file.path().filename().string();
+            if (name == "dependencies.txt" || name[0] == '.' || name.back() == '~') continue;
+            EXPECT_EQ(archive->ReadBytes(AssetNameOfPath(name)), ReadRaw(file.path())) << file.path();
+        }
+    }
+    EXPECT_TRUE(catalogue->Find("table"));
 }
 
 }  // namespace
