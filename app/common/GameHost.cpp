@@ -21,14 +21,17 @@ std::string GameHost::DefaultPackagedDir(const char* argv0) {
     if (ec && argv0) exe = fs::absolute(argv0, ec);
     fs::path dir = exe.parent_path();
     // Build tree: <build>/app/<exe> with the data in <build>/packaged.
-    for (fs::path candidate : {dir.parent_path() / "packaged", dir / "packaged", dir.parent_path() / "share" / "velqua-garden"})
+    for (fs::path candidate :
+         {dir.parent_path() / "packaged", dir / "packaged", dir.parent_path() / "share" / "velqua-garden"})
         if (fs::is_directory(candidate, ec)) return candidate.string();
     return VELQUA_DEFAULT_PACKAGED_DIR;
 }
 
 std::string GameHost::DefaultDataDir() {
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return (fs::path(x) / "velqua-garden").string();
-    if (const char* h = std::getenv("HOME"); h && *h) return (fs::path(h) / ".local/share/velqua-garden").string();
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x)
+        return (fs::path(x) / "velqua-garden").string();
+    if (const char* h = std::getenv("HOME"); h && *h)
+        return (fs::path(h) / ".local/share/velqua-garden").string();
     return "velqua-garden-data";
 }
 

@@ -11,10 +11,10 @@
 namespace Velqua {
 
 struct GameHostOptions {
-    std::string dataDir;      // persistent data folder
-    std::string packagedDir;  // read-only packaged data ("" = the build's or installed default)
+    std::string dataDir;                   // persistent data folder
+    std::string packagedDir;               // read-only packaged data ("" = the build's or installed default)
     std::shared_ptr<Engine::Clock> clock;  // nullptr = the system clock
-    std::string language;     // "" = from the device locale; "ko" or "en" to force
+    std::string language;                  // "" = from the device locale; "ko" or "en" to force
 };
 
 class GameHost {

@@ -1,19 +1,62 @@
 // velqua-garden: the game in a window.
+//   velqua-garden [--data DIR] [--quit-after SECONDS]
+// --data keeps a separate garden (for trying things out); --quit-after closes the window
+// after that much real time, as a measurement needs.
+#include <cstdlib>
 #include <iostream>
+#include <string>
 
 #include "app/common/GameHost.h"
 #include "backends/sdl/GameWindow.h"
+#include "engine/platform/Application.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/World.h"
+
+namespace {
+
+class QuitTimer : public Velqua::Engine::Component {
+public:
+    explicit QuitTimer(float seconds) : _seconds(seconds) {}
+
+protected:
+    void OnCreate() override { StartCoroutine(Run(_seconds)); }
+
+private:
+    static Velqua::Engine::Task Run(float seconds) {
+        co_await Velqua::Engine::WaitForSecondsRealtime(seconds);
+        Velqua::Engine::Application::Quit();
+    }
+    float _seconds;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    (void)argc;
+    std::string dataDir = Velqua::GameHost::DefaultDataDir();
+    float quitAfter = 0;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--data" && i + 1 < argc) {
+            dataDir = argv[++i];
+        } else if (a == "--quit-after" && i + 1 < argc) {
+            quitAfter = std::strtof(argv[++i], nullptr);
+        } else {
+            std::cerr << "usage: velqua-garden [--data DIR] [--quit-after SECONDS]\n";
+            return 2;
+        }
+    }
     Velqua::Engine::Backend::GameWindow window;
     if (!window.ok()) {
         std::cerr << "velqua-garden: no window could be opened\n";
         return 1;
     }
     Velqua::GameHost host;
-    host.Launch(
-        {Velqua::GameHost::DefaultDataDir(), Velqua::GameHost::DefaultPackagedDir(argv[0]), nullptr, ""});
+    host.Launch({dataDir, Velqua::GameHost::DefaultPackagedDir(argv[0]), nullptr, ""});
+    if (quitAfter > 0) {
+        auto* go = Velqua::Engine::GameObject::Create("QuitTimer");
+        Velqua::Engine::World::DontDestroyOnLoad(go);
+        go->AddComponent<QuitTimer>(quitAfter);
+    }
     int status = window.Run();
     host.Shutdown();
     return status;

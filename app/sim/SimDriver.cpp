@@ -39,12 +39,23 @@ bool ParseDuration(std::string text, double& seconds) {
     double v = std::strtod(num.c_str(), &end);
     if (!end || *end != '\0' || !std::isfinite(v) || v < 0) return false;
     switch (unit) {
-        case 's': seconds = v; return true;
-        case 'm': seconds = v * 60; return true;
-        case 'h': seconds = v * 3600; return true;
-        case 'd': seconds = v * 86400; return true;
-        case 'f': seconds = v * kFrame; return true;
-        default: return false;
+        case 's':
+            seconds = v;
+            return true;
+        case 'm':
+            seconds = v * 60;
+            return true;
+        case 'h':
+            seconds = v * 3600;
+            return true;
+        case 'd':
+            seconds = v * 86400;
+            return true;
+        case 'f':
+            seconds = v * kFrame;
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -58,7 +69,8 @@ bool ParseFloat(const std::string& s, float& v) {
 
 SimDriver::SimDriver(Options options, SimIO io) : _options(std::move(options)), _io(std::move(io)) {
     _logSink = Engine::PlatformLog::AddSink([this](Engine::LogLevel level, const std::string& text) {
-        if (level >= Engine::LogLevel::Warning) _logLines.push_back(std::string(Engine::LogLevelName(level)) + ": " + text);
+        if (level >= Engine::LogLevel::Warning)
+            _logLines.push_back(std::string(Engine::LogLevelName(level)) + ": " + text);
     });
 }
 
@@ -114,18 +126,21 @@ GameObject* SimDriver::FindObject(const std::string& nameOrPath) {
     bool isPath = nameOrPath.find('/') != std::string::npos;
     for (Engine::Scene* sc : Engine::World::loadedScenes()) {
         for (size_t i = 0; i < sc->rootCount() && !found; ++i) {
-            sc->GetRoot(i)->Walk([&](GameObject& g) {
-                if (found || !g.activeInHierarchy()) return;
-                if (isPath) {
-                    std::string p = g.Path();
-                    if (p == nameOrPath ||
-                        (p.size() > nameOrPath.size() && p.compare(p.size() - nameOrPath.size(), nameOrPath.size(), nameOrPath) == 0 &&
-                         p[p.size() - nameOrPath.size() - 1] == '/'))
+            sc->GetRoot(i)->Walk(
+                [&](GameObject& g) {
+                    if (found || !g.activeInHierarchy()) return;
+                    if (isPath) {
+                        std::string p = g.Path();
+                        if (p == nameOrPath ||
+                            (p.size() > nameOrPath.size() &&
+                             p.compare(p.size() - nameOrPath.size(), nameOrPath.size(), nameOrPath) == 0 &&
+                             p[p.size() - nameOrPath.size() - 1] == '/'))
+                            found = &g;
+                    } else if (g.name() == nameOrPath) {
                         found = &g;
-                } else if (g.name() == nameOrPath) {
-                    found = &g;
-                }
-            }, false);
+                    }
+                },
+                false);
         }
     }
     return found;
@@ -157,8 +172,8 @@ bool SimDriver::DesignRect(GameObject& go, float& x, float& y, float& w, float& 
 
 bool SimDriver::Click(const std::string& target, std::string& error) {
     // The system dialog sits above the game and takes the click first.
-    if (_dialog->open() && (target == "positive" || target == "negative" || target == "NativeDialog/positive" ||
-                            target == "NativeDialog/negative")) {
+    if (_dialog->open() && (target == "positive" || target == "negative" ||
+                            target == "NativeDialog/positive" || target == "NativeDialog/negative")) {
         bool positive = target.find("positive") != std::string::npos;
         if (!_dialog->Press(positive)) {
             error = "the dialog has no " + target + " button";
@@ -188,7 +203,8 @@ bool SimDriver::Click(const std::string& target, std::string& error) {
 
 bool SimDriver::Execute(const std::string& rawLine, std::string& error) {
     std::string line = rawLine;
-    if (auto hash = line.find_first_not_of(" \t"); hash == std::string::npos || line[hash] == '#') return true;
+    if (auto hash = line.find_first_not_of(" \t"); hash == std::string::npos || line[hash] == '#')
+        return true;
     auto w = Split(line);
     const std::string& cmd = w[0];
     auto need = [&](size_t n) {
@@ -372,11 +388,18 @@ json SimDriver::Dump() const {
         }
     if (_dialog && _dialog->open()) {
         const auto& d = *_dialog->open();
-        json dn = {{"name", "NativeDialog"}, {"path", "NativeDialog"}, {"text", d.message}, {"interactable", true}};
+        json dn = {
+            {"name", "NativeDialog"}, {"path", "NativeDialog"}, {"text", d.message}, {"interactable", true}};
         if (!d.title.empty()) dn["title"] = d.title;
-        dn["children"] = json::array({{{"name", "positive"}, {"path", "NativeDialog/positive"}, {"text", d.positive}, {"interactable", true}}});
+        dn["children"] = json::array({{{"name", "positive"},
+                                       {"path", "NativeDialog/positive"},
+                                       {"text", d.positive},
+                                       {"interactable", true}}});
         if (d.negative)
-            dn["children"].push_back({{"name", "negative"}, {"path", "NativeDialog/negative"}, {"text", *d.negative}, {"interactable", true}});
+            dn["children"].push_back({{"name", "negative"},
+                                      {"path", "NativeDialog/negative"},
+                                      {"text", *d.negative},
+                                      {"interactable", true}});
         ui.push_back(dn);
     }
     doc["ui"] = std::move(ui);

@@ -19,19 +19,26 @@ int main(int argc, char** argv) {
             }
             into = argv[++i];
         };
-        if (a == "--data") value(options.dataDir);
-        else if (a == "--clock") value(options.clockStart);
-        else if (a == "--lang") value(options.language);
-        else if (a == "--packaged") value(options.packagedDir);
-        else if (a == "--script") value(script);
+        if (a == "--data")
+            value(options.dataDir);
+        else if (a == "--clock")
+            value(options.clockStart);
+        else if (a == "--lang")
+            value(options.language);
+        else if (a == "--packaged")
+            value(options.packagedDir);
+        else if (a == "--script")
+            value(script);
         else {
             std::cerr << "velqua-sim: unknown argument " << a << "\n"
-                      << "usage: velqua-sim --data DIR [--clock 2026-12-24T10:00:00] [--lang ko|en] --script FILE|-\n";
+                      << "usage: velqua-sim --data DIR [--clock 2026-12-24T10:00:00] [--lang ko|en] --script "
+                         "FILE|-\n";
             return 2;
         }
     }
     if (options.dataDir.empty() || script.empty()) {
-        std::cerr << "usage: velqua-sim --data DIR [--clock 2026-12-24T10:00:00] [--lang ko|en] --script FILE|-\n";
+        std::cerr
+            << "usage: velqua-sim --data DIR [--clock 2026-12-24T10:00:00] [--lang ko|en] --script FILE|-\n";
         return 2;
     }
     if (!options.language.empty() && options.language != "ko" && options.language != "en") {

@@ -1,5 +1,7 @@
 #include "backends/sdl/GameWindow.h"
 
+#include <chrono>
+
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
@@ -18,6 +20,13 @@
 #include "engine/ui/UiFrame.h"
 
 namespace Velqua::Engine::Backend {
+
+namespace {
+// Taken while the program's statics are set up, as close to the process start as code gets.
+const std::chrono::steady_clock::time_point g_processStart = std::chrono::steady_clock::now();
+std::chrono::steady_clock::time_point ProcessStart() { return g_processStart; }
+}  // namespace
+
 
 namespace {
 
@@ -262,6 +271,11 @@ void GameWindow::Draw() {
         _screenshotPath.clear();
     }
     SDL_RenderPresent(_renderer);
+    if (_framesDrawn == 0) {
+        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - ProcessStart()).count();
+        PlatformLog::Write(LogLevel::Info, "Window: first frame drawn " + std::to_string(static_cast<int>(ms)) +
+                                               " ms after start");
+    }
     _drawnVersion = World::visualVersion();
     _needsRedraw = false;
     ++_framesDrawn;

@@ -34,9 +34,13 @@ TaskHandle Component::StartCoroutine(Task task) {
     return _runner->Start(std::move(task));
 }
 
-void Component::StopCoroutine(const TaskHandle& handle) { _runner->Stop(handle); }
+void Component::StopCoroutine(const TaskHandle& handle) {
+    _runner->Stop(handle);
+}
 
-void Component::StopAllCoroutines() { _runner->StopAll(); }
+void Component::StopAllCoroutines() {
+    _runner->StopAll();
+}
 
 void Component::RunCreate() {
     if (_created || _destroyed) return;

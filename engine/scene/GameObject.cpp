@@ -110,7 +110,8 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
         return;
     }
     if (parent && (parent == this || parent->IsChildOf(this))) {
-        PlatformLog::Write(LogLevel::Error, "SetParent: an object cannot become a child of itself or of its own child");
+        PlatformLog::Write(LogLevel::Error,
+                           "SetParent: an object cannot become a child of itself or of its own child");
         return;
     }
     Vector3 world = _transform.position();
@@ -155,7 +156,9 @@ void GameObject::SetAsLastSibling() {
     SetSiblingIndex(static_cast<int>(list.size()) - 1);
 }
 
-void GameObject::SetAsFirstSibling() { SetSiblingIndex(0); }
+void GameObject::SetAsFirstSibling() {
+    SetSiblingIndex(0);
+}
 
 GameObject* GameObject::Find(std::string_view path) const {
     const GameObject* cur = this;

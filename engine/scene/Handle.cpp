@@ -47,6 +47,8 @@ Object* HandleTable::Resolve(Id id) {
 }
 
 Object::Object() : _handleId(HandleTable::Register(this)) {}
-Object::~Object() { HandleTable::Unregister(_handleId); }
+Object::~Object() {
+    HandleTable::Unregister(_handleId);
+}
 
 }  // namespace Velqua::Engine

@@ -165,12 +165,14 @@ void Transform::SetSizeDelta(Vector2 s) {
 Vector2 Transform::size() const {
     if (!_isRect) return {0, 0};
     Vector2 psize = ParentRectSize();
-    return {(_anchorMax.x - _anchorMin.x) * psize.x + _sizeDelta.x, (_anchorMax.y - _anchorMin.y) * psize.y + _sizeDelta.y};
+    return {(_anchorMax.x - _anchorMin.x) * psize.x + _sizeDelta.x,
+            (_anchorMax.y - _anchorMin.y) * psize.y + _sizeDelta.y};
 }
 
 void Transform::SetSize(Vector2 s) {
     Vector2 psize = ParentRectSize();
-    SetSizeDelta({s.x - (_anchorMax.x - _anchorMin.x) * psize.x, s.y - (_anchorMax.y - _anchorMin.y) * psize.y});
+    SetSizeDelta(
+        {s.x - (_anchorMax.x - _anchorMin.x) * psize.x, s.y - (_anchorMax.y - _anchorMin.y) * psize.y});
 }
 
 Rect Transform::rect() const {
@@ -185,6 +187,8 @@ std::array<Vector2, 4> Transform::GetWorldCorners() const {
             m.Apply({r.xMax(), r.yMin()})};
 }
 
-void Transform::MarkChanged() { World::MarkVisualChange(); }
+void Transform::MarkChanged() {
+    World::MarkVisualChange();
+}
 
 }  // namespace Velqua::Engine

@@ -52,15 +52,20 @@ Scene::~Scene() {
     while (!_roots.empty()) _roots.pop_back();
 }
 
-void World::RegisterScene(const std::string& name, SceneBuilder builder) { S().builders[name] = std::move(builder); }
+void World::RegisterScene(const std::string& name, SceneBuilder builder) {
+    S().builders[name] = std::move(builder);
+}
 
-bool World::HasSceneBuilder(const std::string& name) { return S().builders.count(name) > 0; }
+bool World::HasSceneBuilder(const std::string& name) {
+    return S().builders.count(name) > 0;
+}
 
 Scene* World::LoadScene(const std::string& name, LoadSceneMode mode) {
     auto& s = S();
     auto it = s.builders.find(name);
     if (it == s.builders.end()) {
-        PlatformLog::Write(LogLevel::Error, "Scene '" + name + "' couldn't be loaded because it has not been registered");
+        PlatformLog::Write(LogLevel::Error,
+                           "Scene '" + name + "' couldn't be loaded because it has not been registered");
         return nullptr;
     }
     if (mode == LoadSceneMode::Single) {
@@ -102,7 +107,8 @@ std::shared_ptr<SceneOperation> World::UnloadSceneAsync(const std::string& name)
 
 void World::UnloadScene(Scene* scene) {
     auto& s = S();
-    auto it = std::find_if(s.scenes.begin(), s.scenes.end(), [scene](const auto& p) { return p.get() == scene; });
+    auto it =
+        std::find_if(s.scenes.begin(), s.scenes.end(), [scene](const auto& p) { return p.get() == scene; });
     if (it == s.scenes.end()) return;
     // Tear the objects down while the scene is still registered: their hooks may look around.
     while (scene->rootCount() > 0) GameObject::DestroyImmediate(scene->GetRoot(scene->rootCount() - 1));
@@ -132,7 +138,9 @@ Scene* World::activeScene() {
     return s.fallback.get();
 }
 
-void World::SetActiveScene(Scene* scene) { S().active = scene; }
+void World::SetActiveScene(Scene* scene) {
+    S().active = scene;
+}
 
 Scene* World::persistentScene() {
     auto& s = S();
@@ -163,7 +171,9 @@ std::vector<Scene*> World::loadedScenes() {
     return out;
 }
 
-void World::SetFrameHooks(FrameHooks hooks) { S().hooks = std::move(hooks); }
+void World::SetFrameHooks(FrameHooks hooks) {
+    S().hooks = std::move(hooks);
+}
 
 void World::CollectActiveComponents(std::vector<Handle<Component>>& out) {
     for (Scene* sc : loadedScenes())
@@ -226,7 +236,9 @@ bool World::WantsNextFrame() {
            !s.destroyComponents.empty() || Scheduler::WantsNextFrame();
 }
 
-World::BuildScope::BuildScope() { ++_buildDepth; }
+World::BuildScope::BuildScope() {
+    ++_buildDepth;
+}
 
 World::BuildScope::~BuildScope() {
     if (--_buildDepth > 0) return;
@@ -237,7 +249,8 @@ World::BuildScope::~BuildScope() {
         s.deferredCreation.clear();
         for (auto& h : pending) {
             Component* c = h.Get();
-            if (!c || c->isCreated() || !c->gameObject()->activeInHierarchy() || c->gameObject()->isDestroying())
+            if (!c || c->isCreated() || !c->gameObject()->activeInHierarchy() ||
+                c->gameObject()->isDestroying())
                 continue;
             c->RunCreate();
             if (c->enabled() && c->gameObject()->activeInHierarchy()) c->RunEnable();
@@ -245,10 +258,16 @@ World::BuildScope::~BuildScope() {
     }
 }
 
-World::ImmediateScope::ImmediateScope() : _saved(_buildDepth) { _buildDepth = 0; }
-World::ImmediateScope::~ImmediateScope() { _buildDepth = _saved; }
+World::ImmediateScope::ImmediateScope() : _saved(_buildDepth) {
+    _buildDepth = 0;
+}
+World::ImmediateScope::~ImmediateScope() {
+    _buildDepth = _saved;
+}
 
-void World::DeferCreation(Component* c) { S().deferredCreation.emplace_back(c); }
+void World::DeferCreation(Component* c) {
+    S().deferredCreation.emplace_back(c);
+}
 
 void World::QueueDestroy(GameObject* obj) {
     S().destroyObjects.emplace_back(obj);

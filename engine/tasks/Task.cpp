@@ -25,7 +25,8 @@ Task::~Task() {
     if (_h) _h.destroy();
 }
 
-std::coroutine_handle<> TaskPromise::FinalAwaiter::await_suspend(std::coroutine_handle<TaskPromise> h) noexcept {
+std::coroutine_handle<> TaskPromise::FinalAwaiter::await_suspend(
+    std::coroutine_handle<TaskPromise> h) noexcept {
     TaskPromise& p = h.promise();
     if (p.continuation) {
         // Back to the awaiting coroutine; it becomes the innermost one again.
@@ -57,7 +58,9 @@ uint64_t TaskHandle::id() const {
     return s ? s->id : 0;
 }
 
-TaskRunner::TaskRunner() { Scheduler::Register(this); }
+TaskRunner::TaskRunner() {
+    Scheduler::Register(this);
+}
 
 TaskRunner::~TaskRunner() {
     Scheduler::Unregister(this);
@@ -65,7 +68,8 @@ TaskRunner::~TaskRunner() {
         s->stopRequested = true;
         // A task running right now (its owner destroyed from inside it) is finished by the
         // scheduler when it reaches its next wait; the rest end here.
-        if (s->running) s->runner = nullptr;
+        if (s->running)
+            s->runner = nullptr;
         else if (s->root) {
             s->root.destroy();
             s->root = {};
@@ -119,7 +123,9 @@ void TaskRunner::Finish(TaskState* s) {
 }
 
 namespace {
-TaskState* StateOf(std::coroutine_handle<TaskPromise> h) { return h.promise().state; }
+TaskState* StateOf(std::coroutine_handle<TaskPromise> h) {
+    return h.promise().state;
+}
 void Suspend(std::coroutine_handle<TaskPromise> h, WaitKind kind, double until = 0) {
     TaskState* s = StateOf(h);
     if (!s) return;
@@ -131,7 +137,9 @@ void Suspend(std::coroutine_handle<TaskPromise> h, WaitKind kind, double until =
 }
 }  // namespace
 
-void NextFrame::await_suspend(std::coroutine_handle<TaskPromise> h) const noexcept { Suspend(h, WaitKind::NextFrame); }
+void NextFrame::await_suspend(std::coroutine_handle<TaskPromise> h) const noexcept {
+    Suspend(h, WaitKind::NextFrame);
+}
 
 void WaitForSeconds::await_suspend(std::coroutine_handle<TaskPromise> h) const noexcept {
     Suspend(h, WaitKind::Seconds, Time::time() + _seconds);
@@ -164,7 +172,9 @@ std::vector<TaskRunner*>& Scheduler::Runners() {
     return runners;
 }
 
-void Scheduler::Register(TaskRunner* r) { Runners().push_back(r); }
+void Scheduler::Register(TaskRunner* r) {
+    Runners().push_back(r);
+}
 
 void Scheduler::Unregister(TaskRunner* r) {
     auto& rs = Runners();
@@ -178,12 +188,18 @@ void Scheduler::Unregister(TaskRunner* r) {
 bool Scheduler::IsDue(const TaskState& s, TaskPhase phase) {
     if (s.done || s.running || s.stopRequested) return false;
     switch (s.wait) {
-        case WaitKind::Ready: return phase == TaskPhase::Update;
-        case WaitKind::NextFrame: return phase == TaskPhase::Update && Time::frameCount() > s.frame;
-        case WaitKind::Seconds: return phase == TaskPhase::Update && Time::time() >= s.until - 1e-9;
-        case WaitKind::Realtime: return phase == TaskPhase::Update && Time::unscaledTime() >= s.until - 1e-9;
-        case WaitKind::EndOfFrame: return phase == TaskPhase::EndOfFrame;
-        case WaitKind::FixedUpdate: return phase == TaskPhase::FixedUpdate && Time::frameCount() >= s.frame;
+        case WaitKind::Ready:
+            return phase == TaskPhase::Update;
+        case WaitKind::NextFrame:
+            return phase == TaskPhase::Update && Time::frameCount() > s.frame;
+        case WaitKind::Seconds:
+            return phase == TaskPhase::Update && Time::time() >= s.until - 1e-9;
+        case WaitKind::Realtime:
+            return phase == TaskPhase::Update && Time::unscaledTime() >= s.until - 1e-9;
+        case WaitKind::EndOfFrame:
+            return phase == TaskPhase::EndOfFrame;
+        case WaitKind::FixedUpdate:
+            return phase == TaskPhase::FixedUpdate && Time::frameCount() >= s.frame;
         case WaitKind::Predicate:
             return phase == TaskPhase::Update && Time::frameCount() > s.frame && s.predicate &&
                    s.predicate() == s.predicateUntil;
@@ -244,8 +260,10 @@ bool Scheduler::WantsNextFrame() {
                 case WaitKind::NextFrame:
                 case WaitKind::EndOfFrame:
                 case WaitKind::FixedUpdate:
-                case WaitKind::Predicate: return true;
-                default: break;
+                case WaitKind::Predicate:
+                    return true;
+                default:
+                    break;
             }
         }
     }

@@ -24,8 +24,8 @@ struct TaskState {
     std::coroutine_handle<TaskPromise> root;
     std::coroutine_handle<> leaf;  // the innermost coroutine, resumed when the wait ends
     WaitKind wait = WaitKind::Ready;
-    double until = 0;         // game time (Seconds) or real time (Realtime) to resume at
-    uint64_t frame = 0;       // frame in which the task suspended
+    double until = 0;    // game time (Seconds) or real time (Realtime) to resume at
+    uint64_t frame = 0;  // frame in which the task suspended
     std::function<bool()> predicate;
     bool predicateUntil = true;  // resume when predicate() == predicateUntil
     bool running = false;
@@ -58,8 +58,8 @@ private:
 };
 
 struct TaskPromise {
-    TaskState* state = nullptr;             // set when the task is started or awaited
-    std::coroutine_handle<> continuation;   // the awaiting coroutine, if any
+    TaskState* state = nullptr;            // set when the task is started or awaited
+    std::coroutine_handle<> continuation;  // the awaiting coroutine, if any
 
     Task get_return_object() { return Task(std::coroutine_handle<TaskPromise>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
@@ -86,7 +86,9 @@ struct TaskAwaiter {
     void await_resume() const noexcept {}
 };
 
-inline auto Task::operator co_await() && noexcept { return TaskAwaiter{_h}; }
+inline auto Task::operator co_await() && noexcept {
+    return TaskAwaiter{_h};
+}
 
 // A weak reference to a started task.
 class TaskHandle {
@@ -175,7 +177,8 @@ struct WaitForFixedUpdate {
 // Waits until the predicate holds (checked once a frame, from the next frame on).
 class WaitUntil {
 public:
-    explicit WaitUntil(std::function<bool()> pred, bool until = true) : _pred(std::move(pred)), _until(until) {}
+    explicit WaitUntil(std::function<bool()> pred, bool until = true)
+        : _pred(std::move(pred)), _until(until) {}
     bool await_ready() const { return _pred() == _until; }
     void await_suspend(std::coroutine_handle<TaskPromise> h) noexcept;
     void await_resume() const noexcept {}
@@ -186,7 +189,9 @@ private:
 };
 
 // Waits while the predicate holds.
-inline WaitUntil WaitWhile(std::function<bool()> pred) { return WaitUntil(std::move(pred), false); }
+inline WaitUntil WaitWhile(std::function<bool()> pred) {
+    return WaitUntil(std::move(pred), false);
+}
 
 // Waits until another started task has ended.
 inline WaitUntil WaitForTask(TaskHandle h) {

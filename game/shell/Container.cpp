@@ -48,8 +48,8 @@ void Container::OnSequenceNotice() {
 void Container::OnClickInitStart() {
     if (initScreen) Engine::GameObject::Destroy(initScreen->gameObject());
     initScreen = nullptr;
-    _applicationSubscription =
-        VelqSDK::Instance()->AddDelegateApplication([this](VelqSDK::E_Application e) { DelegateApplicationFocus(e); });
+    _applicationSubscription = VelqSDK::Instance()->AddDelegateApplication(
+        [this](VelqSDK::E_Application e) { DelegateApplicationFocus(e); });
     // Applies the time spent away once.
     DelegateApplicationFocus(VelqSDK::E_Application::FOCUS);
     ShellSeams::CheckTutorialAfterStart();
@@ -99,7 +99,9 @@ Engine::Task Container::ReconnectRoutine() {
     Engine::World::LoadSceneAsync("Reconnect", Engine::LoadSceneMode::Single);
 }
 
-void ReconnectLoader::OnCreate() { StartCoroutine(LoadRoutine()); }
+void ReconnectLoader::OnCreate() {
+    StartCoroutine(LoadRoutine());
+}
 
 Engine::Task ReconnectLoader::LoadRoutine() {
     co_await Engine::NextFrame{};

@@ -26,7 +26,9 @@ std::string WithContext(const std::string& message, const Engine::Object* contex
     return message;
 }
 
-std::string Indent(int depth) { return std::string(static_cast<size_t>(depth) * 4, ' '); }
+std::string Indent(int depth) {
+    return std::string(static_cast<size_t>(depth) * 4, ' ');
+}
 
 void DumpFields(std::string& out, const DebugValue& v, int depth);
 
@@ -51,7 +53,8 @@ void DumpFields(std::string& out, const DebugValue& v, int depth) {
             DumpFields(out, f, depth + 1);
             out += Indent(depth) + "}\n";
         } else if (f.kind == DebugValue::Kind::List || f.kind == DebugValue::Kind::Dictionary) {
-            out += Indent(depth) + "(" + f.typeName + ")" + name + " (Count:" + std::to_string(f.entries.size()) + ")\n";
+            out += Indent(depth) + "(" + f.typeName + ")" + name +
+                   " (Count:" + std::to_string(f.entries.size()) + ")\n";
             out += Indent(depth) + "{\n";
             DumpEntries(out, f, depth + 1);
             out += Indent(depth) + "}\n";
@@ -87,7 +90,9 @@ void Debug::LogWarning(const std::string& message, const Engine::Object* context
 void Debug::LogWarning(const std::vector<Engine::FormatArg>& arrMessage) {
     if (bWrite) PlatformLog::Write(LogLevel::Warning, ToStringFromParams(arrMessage));
 }
-void Debug::LogError(const std::string& message) { PlatformLog::Write(LogLevel::Error, message); }
+void Debug::LogError(const std::string& message) {
+    PlatformLog::Write(LogLevel::Error, message);
+}
 void Debug::LogError(const std::string& message, const Engine::Object* context) {
     PlatformLog::Write(LogLevel::Error, WithContext(message, context));
 }
@@ -95,7 +100,8 @@ void Debug::LogError(const std::vector<Engine::FormatArg>& arrMessage_) {
     PlatformLog::Write(LogLevel::Error, ToStringFromParams(arrMessage_));
 }
 void Debug::LogException(const std::exception& exception) {
-    PlatformLog::Write(LogLevel::Exception, std::string(exception.what()) + "\n" + PlatformLog::StackTrace(1));
+    PlatformLog::Write(LogLevel::Exception,
+                       std::string(exception.what()) + "\n" + PlatformLog::StackTrace(1));
 }
 void Debug::LogException(const std::exception& exception, const Engine::Object* context) {
     PlatformLog::Write(LogLevel::Exception,
@@ -118,7 +124,9 @@ bool Debug::isDebugBuild() {
 #endif
 }
 
-void Debug::WriteLog(const std::string&, const std::vector<DebugValue>&) { _builderReady = true; }
+void Debug::WriteLog(const std::string&, const std::vector<DebugValue>&) {
+    _builderReady = true;
+}
 
 bool Debug::InitializeFileInfo() {
     _builderReady = true;
@@ -142,10 +150,16 @@ std::string Debug::DumpContexts(const std::vector<DebugValue>& contexts) {
     for (size_t i = 0; i < contexts.size(); ++i) {
         const DebugValue& c = contexts[i];
         switch (c.kind) {
-            case DebugValue::Kind::Null: out += "parameter[" + std::to_string(i) + "]이 null입니다\n"; break;
+            case DebugValue::Kind::Null:
+                out += "parameter[" + std::to_string(i) + "]이 null입니다\n";
+                break;
             case DebugValue::Kind::Enum:
-            case DebugValue::Kind::Plain: out += c.typeName + "=" + c.text + "\n"; break;
-            case DebugValue::Kind::OtherGeneric: out += c.typeName + "=" + c.text; break;
+            case DebugValue::Kind::Plain:
+                out += c.typeName + "=" + c.text + "\n";
+                break;
+            case DebugValue::Kind::OtherGeneric:
+                out += c.typeName + "=" + c.text;
+                break;
             case DebugValue::Kind::Object:
                 if (c.fields.empty()) {
                     out += c.typeName + "=" + c.text + "\n";
@@ -182,7 +196,8 @@ void Debug::WriteLog(int nStackFrame, const std::string& lastMsg, const std::vec
         lines.push_back(trace.substr(p, nl - p));
         p = nl == std::string::npos ? trace.size() : nl + 1;
     }
-    std::string caller = static_cast<size_t>(nStackFrame) < lines.size() ? lines[static_cast<size_t>(nStackFrame)] : "?";
+    std::string caller =
+        static_cast<size_t>(nStackFrame) < lines.size() ? lines[static_cast<size_t>(nStackFrame)] : "?";
     if (caller.rfind("  at ", 0) == 0) caller = caller.substr(5);
     entry += caller + "()";
     entry += ",";

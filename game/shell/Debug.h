@@ -18,11 +18,13 @@ struct DebugValue {
     enum class Kind { Null, Plain, Enum, Object, Array, List, Dictionary, OtherGeneric };
     Kind kind = Kind::Null;
     std::string typeName;
-    std::string text;                                     // Plain, Enum, OtherGeneric
-    std::vector<std::pair<std::string, DebugValue>> fields;  // Object: public fields by name
+    std::string text;                                         // Plain, Enum, OtherGeneric
+    std::vector<std::pair<std::string, DebugValue>> fields;   // Object: public fields by name
     std::vector<std::pair<std::string, DebugValue>> entries;  // Array/List: index text; Dictionary: key text
     static DebugValue Null() { return {}; }
-    static DebugValue Plain(std::string type, std::string text) { return {Kind::Plain, std::move(type), std::move(text), {}, {}}; }
+    static DebugValue Plain(std::string type, std::string text) {
+        return {Kind::Plain, std::move(type), std::move(text), {}, {}};
+    }
     bool HasFields() const { return kind == Kind::Object && !fields.empty(); }
 };
 
@@ -55,7 +57,8 @@ public:
     static void WriteLog(const std::string& lastMsg) {}
     static void WriteLog(const std::string& lastMsg, const std::vector<DebugValue>& contexts);
     // The development log-file writer: one entry in Log/<time>_Velq.txt under the data folder.
-    static void WriteLog(int nStackFrame, const std::string& lastMsg, const std::vector<DebugValue>& contexts);
+    static void WriteLog(int nStackFrame, const std::string& lastMsg,
+                         const std::vector<DebugValue>& contexts);
     static std::string DumpContexts(const std::vector<DebugValue>& contexts);
 
     // Closes the log file and forgets the entries (tests).

@@ -1,6 +1,7 @@
 #include "game/shell/GameScenes.h"
 
 #include "engine/scene/World.h"
+#include "engine/ui/Canvas.h"
 #include "game/shell/Container.h"
 #include "game/shell/InitScreenBuilder.h"
 #include "game/shell/MainThreadQueue.h"
@@ -20,7 +21,7 @@ void BuildContainer(Engine::Scene&) {
 
     GameObject* binding = GameObject::Create("ContainerBindingList", root);
     container->goContainerBindingList = binding;
-    GameObject* canvas = GameObject::CreateRect("Canvas", nullptr, {1080, 1920});
+    GameObject* canvas = Engine::Canvas::Create("Canvas")->gameObject();
     container->uiCamera = BuildUICamera(root);
     GameObject* lobby = GameObject::CreateRect("rtLobby", canvas, {0, 0});
     lobby->transform().SetAnchors({0, 0}, {1, 1});

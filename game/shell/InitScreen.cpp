@@ -1,15 +1,25 @@
 #include "game/shell/InitScreen.h"
 
+#include "engine/ui/Text.h"
 #include "game/shell/ShellSeams.h"
 #include "game/shell/YieldInstructionCache.h"
 #include "game/ui/AnimationPlayer.h"
 
 namespace Velqua {
 
-void InitScreen::Show() { gameObject()->SetActive(true); }
+void InitScreen::Show() {
+    gameObject()->SetActive(true);
+    RefreshLabel();
+}
+
+void InitScreen::RefreshLabel() {
+    // The string table may not be loaded yet when the title first shows.
+    if (_textStart) _textStart->SetText(ShellSeams::LocalString("Title_Start").value_or("Tap to Start"));
+}
 
 void InitScreen::Initialize(std::function<void()> onClickInitStart) {
     _onClicKStart = std::move(onClickInitStart);
+    RefreshLabel();
     StartCoroutine(ReadyRoutine());
 }
 

@@ -8,6 +8,10 @@
 #include "engine/anim/Animator.h"
 #include "engine/scene/Component.h"
 
+namespace Velqua::Engine {
+class Text;
+}
+
 namespace Velqua {
 
 class InitScreen : public Engine::Component {
@@ -20,9 +24,11 @@ public:
     // Scene references, set by the builder.
     Engine::Component* _buttonStart = nullptr;
     Engine::Animator* _animator = nullptr;
+    Engine::Text* _textStart = nullptr;
 
 private:
     Engine::Task ReadyRoutine();
+    void RefreshLabel();
     std::function<void()> _onClicKStart;
     bool _bReady = false;
     bool _bStarting = false;

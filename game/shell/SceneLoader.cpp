@@ -6,7 +6,8 @@ namespace Velqua {
 
 void SceneLoader::LoadAll() {
     for (_nLoadIndex = 0; _nLoadIndex < static_cast<int>(_arrScene.size()); ++_nLoadIndex)
-        Engine::World::LoadSceneAsync(_arrScene[static_cast<size_t>(_nLoadIndex)], Engine::LoadSceneMode::Additive);
+        Engine::World::LoadSceneAsync(_arrScene[static_cast<size_t>(_nLoadIndex)],
+                                      Engine::LoadSceneMode::Additive);
     _arrScene.clear();
 }
 

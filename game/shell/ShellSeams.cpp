@@ -38,19 +38,28 @@ void CheckTutorialAfterStart() {}
 
 void CancelAllLocalPush() {}
 void ApplyTimeAway() {}
-bool IsLobbyInitialized() { return false; }
+bool IsLobbyInitialized() {
+    return false;
+}
 void SpawnDueFruits() {}
 void SaveAll() {}
 void SendAllLocalPush() {}
 
-bool IsInputCoverShown() { return false; }
-bool OfferBackKeyToCurrentPopup() { return false; }
+bool IsInputCoverShown() {
+    return false;
+}
+bool OfferBackKeyToCurrentPopup() {
+    return false;
+}
 void ShowQuitQuestion() {
     // Until the game's own dialog exists the question goes through the system dialog.
     std::string text = LocalString("130002").value_or("Do you want to quit the game?");
-    DialogManager::Instance().ShowTwoButton(text, [](bool right) {
-        if (right) Engine::Application::Quit();
-    }, "No", "Yes");
+    DialogManager::Instance().ShowTwoButton(
+        text,
+        [](bool right) {
+            if (right) Engine::Application::Quit();
+        },
+        "No", "Yes");
 }
 
 void HideAllPopups() {}

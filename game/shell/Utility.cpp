@@ -11,7 +11,8 @@ std::string& Utility::stringBuilder() {
     return builder;
 }
 
-std::string Utility::UseStringBuilderArgs(std::string_view strFormat_, const std::vector<Engine::FormatArg>& args_) {
+std::string Utility::UseStringBuilderArgs(std::string_view strFormat_,
+                                          const std::vector<Engine::FormatArg>& args_) {
     ClearStringBuilder();
     bool ok = true;
     stringBuilder() += Engine::CompositeFormat(strFormat_, args_, &ok);
@@ -19,7 +20,8 @@ std::string Utility::UseStringBuilderArgs(std::string_view strFormat_, const std
     return stringBuilder();
 }
 
-bool Utility::CopyAllFiles(const std::string& strFromPath_, const std::string& strDestinationPath_, bool bDelete_) {
+bool Utility::CopyAllFiles(const std::string& strFromPath_, const std::string& strDestinationPath_,
+                           bool bDelete_) {
     namespace fs = std::filesystem;
     std::error_code ec;
     if (bDelete_ && fs::exists(strDestinationPath_, ec)) fs::remove_all(strDestinationPath_, ec);
@@ -33,11 +35,12 @@ bool Utility::CopyAllFiles(const std::string& strFromPath_, const std::string& s
         // The destination path is the found path with the source path replaced.
         std::string s = p.string();
         std::string::size_type at;
-        while ((at = s.find(strFromPath_)) != std::string::npos) s.replace(at, strFromPath_.size(), strDestinationPath_);
+        while ((at = s.find(strFromPath_)) != std::string::npos)
+            s.replace(at, strFromPath_.size(), strDestinationPath_);
         return s;
     };
-    for (auto it = fs::recursive_directory_iterator(strFromPath_, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(strFromPath_, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         const auto& entry = *it;
         std::string target = mapPath(entry.path());
         std::error_code e2;

@@ -23,7 +23,8 @@ public:
     static std::string UseStringBuilder(std::string_view strFormat_, Args&&... args_) {
         return UseStringBuilderArgs(strFormat_, {Engine::FormatArg(std::forward<Args>(args_))...});
     }
-    static std::string UseStringBuilderArgs(std::string_view strFormat_, const std::vector<Engine::FormatArg>& args_);
+    static std::string UseStringBuilderArgs(std::string_view strFormat_,
+                                            const std::vector<Engine::FormatArg>& args_);
     static void ClearStringBuilder() { stringBuilder().clear(); }
 
     template <class T>
@@ -42,9 +43,12 @@ public:
 
     // Copies every folder and file below the source to the destination, overwriting;
     // with bDelete_ the destination is removed first. Errors are logged; false on any.
-    static bool CopyAllFiles(const std::string& strFromPath_, const std::string& strDestinationPath_, bool bDelete_);
+    static bool CopyAllFiles(const std::string& strFromPath_, const std::string& strDestinationPath_,
+                             bool bDelete_);
 
-    static bool IsDiskFull(std::string_view strMessage_) { return strMessage_.find("full") != std::string_view::npos; }
+    static bool IsDiskFull(std::string_view strMessage_) {
+        return strMessage_.find("full") != std::string_view::npos;
+    }
 
     template <class T>
     static bool TryConvertEnumToEnum(std::string_view strFromEnum_, T& toEnum_) {

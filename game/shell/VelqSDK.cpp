@@ -13,7 +13,8 @@ namespace Velqua {
 void VelqSDK::VelqAwake() {
     _platformListeners.push_back(Engine::Application::AddFocusListener([this](bool f) { OnApplication(f); }));
     // Pausing counts as losing focus, resuming as gaining it.
-    _platformListeners.push_back(Engine::Application::AddPauseListener([this](bool p) { OnApplication(!p); }));
+    _platformListeners.push_back(
+        Engine::Application::AddPauseListener([this](bool p) { OnApplication(!p); }));
     _platformListeners.push_back(Engine::Application::AddQuitListener([this] { OnApplicationQuit(); }));
 }
 
@@ -67,7 +68,9 @@ void VelqSDK::OnApplication(bool bFocus_) {
     ExecuteOnApplication(bFocus_ ? E_Application::FOCUS : E_Application::PAUSE);
 }
 
-void VelqSDK::OnApplicationQuit() { ExecuteOnApplication(E_Application::QUIT); }
+void VelqSDK::OnApplicationQuit() {
+    ExecuteOnApplication(E_Application::QUIT);
+}
 
 void VelqSDK::ShowLocalSpaceLackPopup(std::function<void()> onRetry_) {
     StartRoutine(ShowLocalSpaceLackRoutine(std::move(onRetry_)));

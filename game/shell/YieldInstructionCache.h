@@ -17,7 +17,8 @@ public:
     static const Engine::WaitForSeconds& WaitForSeconds(float seconds) {
         auto& cache = Cache();
         auto it = cache.find(seconds);
-        if (it == cache.end()) it = cache.emplace(seconds, std::make_unique<Engine::WaitForSeconds>(seconds)).first;
+        if (it == cache.end())
+            it = cache.emplace(seconds, std::make_unique<Engine::WaitForSeconds>(seconds)).first;
         return *it->second;
     }
 

@@ -56,6 +56,15 @@ TEST(SimDriver, TitleScriptEndsWithTheStartButtonShownAndNoErrors) {
     ASSERT_NE(button, nullptr) << dump["ui"].dump(1);
     ASSERT_TRUE(button->contains("rect"));
     EXPECT_GT((*button)["rect"][2].get<float>(), 0);
+    EXPECT_TRUE(button->value("interactable", false));
+    const auto* label = FindByPath(dump["ui"], "buttonStart/textStart");
+    ASSERT_NE(label, nullptr);
+    EXPECT_FALSE(label->value("text", "").empty());
+    // The screenshot is a real PNG of the whole design.
+    std::ifstream png(tmp.path() / "title.png", std::ios::binary);
+    char magic[8] = {};
+    png.read(magic, 8);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
     EXPECT_TRUE(dump["log"].empty()) << dump["log"].dump(1);
     EXPECT_TRUE(dump.contains("record"));
     EXPECT_TRUE(dump.contains("prefs"));
@@ -105,4 +114,15 @@ TEST(SimDriver, BackKeyOnTheTitleShowsTheQuitQuestionAsASystemDialogThatClickAns
     auto b = nlohmann::json::parse(std::ifstream(tmp.path() / "b.json"));
     EXPECT_NE(FindByPath(a["ui"], "NativeDialog/negative"), nullptr);
     EXPECT_EQ(FindByPath(b["ui"], "NativeDialog"), nullptr);
+}
+
+TEST(SimDriver, StartButtonWorksOnlyAfterItsGuardAndThenRemovesTheTitle) {
+    Velqua::Test::TempDir tmp;
+    SimRun r = RunSim((tmp.path() / "data").string(), std::string(VELQUA_SOURCE_DIR) + "/tests/e2e/start.sim", tmp.str());
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto early = nlohmann::json::parse(std::ifstream(tmp.path() / "early.json"));
+    auto started = nlohmann::json::parse(std::ifstream(tmp.path() / "started.json"));
+    EXPECT_NE(FindByPath(early["ui"], "InitScreen"), nullptr);
+    EXPECT_EQ(FindByPath(started["ui"], "InitScreen"), nullptr);
+    EXPECT_TRUE(started["log"].empty()) << started["log"].dump(1);
 }
