@@ -166,3 +166,14 @@ TEST(WaitCache, SameSecondsSameObject) {
     EXPECT_EQ(&YieldInstructionCache::WaitForSeconds(1), &YieldInstructionCache::WaitForSeconds(1));
     EXPECT_NE(&YieldInstructionCache::WaitForSeconds(1), &YieldInstructionCache::WaitForSeconds(0.2f));
 }
+
+#include "game/shell/DebugSimpleInfo.h"
+
+TEST_F(Queue, DebugInfoLineShowsServerPlatformVersionAndUser) {
+    auto* info = DebugSimpleInfo::Instance();
+    info->SetServer("S");
+    info->SetUID("uid");
+    EXPECT_EQ(info->InfoLine(), ",S,aos,1.0.3,uid:uid");
+    info->Reset();
+    EXPECT_EQ(info->InfoLine(), ",S,aos,1.0.3,uid:");
+}
