@@ -1,11 +1,13 @@
 // A dictionary that enumerates in insertion order: a later insert under an existing key
-// replaces the value and keeps the key's first position. Lookups are hashed.
+// replaces the value and keeps the key's first position. Lookups are hashed. Entries
+// never move while the map grows, so references to values stay valid (rows of one table
+// point at rows of another); only Remove and Clear invalidate them.
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <unordered_map>
 #include <utility>
-#include <vector>
 
 namespace Velqua::Engine {
 
@@ -13,8 +15,8 @@ template <class K, class V, class Hash = std::hash<K>>
 class OrderedMap {
 public:
     using value_type = std::pair<K, V>;
-    using iterator = typename std::vector<value_type>::iterator;
-    using const_iterator = typename std::vector<value_type>::const_iterator;
+    using iterator = typename std::deque<value_type>::iterator;
+    using const_iterator = typename std::deque<value_type>::const_iterator;
 
     V& operator[](const K& key) {
         auto it = _index.find(key);
@@ -24,6 +26,12 @@ public:
         return _items.back().second;
     }
     void Set(const K& key, V value) { (*this)[key] = std::move(value); }
+    // Stores value under key: a new key goes to the end, a known key keeps its place.
+    V& InsertOrAssign(const K& key, V value) {
+        V& slot = (*this)[key];
+        slot = std::move(value);
+        return slot;
+    }
     V* Find(const K& key) {
         auto it = _index.find(key);
         return it == _index.end() ? nullptr : &_items[it->second].second;
@@ -47,6 +55,7 @@ public:
         _items.clear();
         _index.clear();
     }
+    void clear() { Clear(); }
     size_t size() const { return _items.size(); }
     bool empty() const { return _items.empty(); }
     iterator begin() { return _items.begin(); }
@@ -55,7 +64,7 @@ public:
     const_iterator end() const { return _items.end(); }
 
 private:
-    std::vector<value_type> _items;
+    std::deque<value_type> _items;
     std::unordered_map<K, size_t, Hash> _index;
 };
 
