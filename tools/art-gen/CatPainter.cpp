@@ -31,30 +31,6 @@ Poly Line(std::initializer_list<Pt> pts) {
     return Poly(pts);
 }
 
-// A smooth open polyline through the control points (Catmull-Rom, ends clamped).
-Poly SmoothOpen(const Poly& c, int samples = 8) {
-    Poly out;
-    const size_t n = c.size();
-    for (size_t i = 0; i + 1 < n; ++i) {
-        const Pt p0 = c[i == 0 ? 0 : i - 1];
-        const Pt p1 = c[i];
-        const Pt p2 = c[i + 1];
-        const Pt p3 = c[i + 2 < n ? i + 2 : n - 1];
-        for (int k = 0; k < samples; ++k) {
-            const double t = double(k) / samples;
-            const double t2 = t * t;
-            const double t3 = t2 * t;
-            const auto f = [&](double a, double b, double cc, double d) {
-                return 0.5 * (2 * b + (-a + cc) * t + (2 * a - 5 * b + 4 * cc - d) * t2 +
-                              (-a + 3 * b - 3 * cc + d) * t3);
-            };
-            out.push_back({f(p0.x, p1.x, p2.x, p3.x), f(p0.y, p1.y, p2.y, p3.y)});
-        }
-    }
-    if (n > 0) out.push_back(c[n - 1]);
-    return out;
-}
-
 // A triangle with rounded corners, as path data.
 std::string RoundedTri(const Poly& pts, double r) {
     std::string d;

@@ -41,26 +41,35 @@ Poly Superellipse(double cx, double cy, double rx, double ry, double exponent, i
     return p;
 }
 
+namespace {
+// Appends the samples of one Catmull-Rom span from p1 towards p2 (p2 itself excluded).
+void SampleSpan(Pt p0, Pt p1, Pt p2, Pt p3, int samples, Poly& out) {
+    for (int k = 0; k < samples; ++k) {
+        const double t = double(k) / samples;
+        const double t2 = t * t;
+        const double t3 = t2 * t;
+        const auto f = [&](double a, double b, double cc, double d) {
+            return 0.5 * (2 * b + (-a + cc) * t + (2 * a - 5 * b + 4 * cc - d) * t2 + (-a + 3 * b - 3 * cc + d) * t3);
+        };
+        out.push_back({f(p0.x, p1.x, p2.x, p3.x), f(p0.y, p1.y, p2.y, p3.y)});
+    }
+}
+}  // namespace
+
 Poly SmoothClosed(const Poly& c, int samples) {
-    Poly out;
     const size_t n = c.size();
     if (n < 3) return c;
-    for (size_t i = 0; i < n; ++i) {
-        const Pt p0 = c[(i + n - 1) % n];
-        const Pt p1 = c[i];
-        const Pt p2 = c[(i + 1) % n];
-        const Pt p3 = c[(i + 2) % n];
-        for (int k = 0; k < samples; ++k) {
-            const double t = double(k) / samples;
-            const double t2 = t * t;
-            const double t3 = t2 * t;
-            const auto f = [&](double a, double b, double cc, double d) {
-                return 0.5 * (2 * b + (-a + cc) * t + (2 * a - 5 * b + 4 * cc - d) * t2 +
-                              (-a + 3 * b - 3 * cc + d) * t3);
-            };
-            out.push_back({f(p0.x, p1.x, p2.x, p3.x), f(p0.y, p1.y, p2.y, p3.y)});
-        }
-    }
+    Poly out;
+    for (size_t i = 0; i < n; ++i) SampleSpan(c[(i + n - 1) % n], c[i], c[(i + 1) % n], c[(i + 2) % n], samples, out);
+    return out;
+}
+
+Poly SmoothOpen(const Poly& c, int samples) {
+    Poly out;
+    const size_t n = c.size();
+    for (size_t i = 0; i + 1 < n; ++i)
+        SampleSpan(c[i == 0 ? 0 : i - 1], c[i], c[i + 1], c[i + 2 < n ? i + 2 : n - 1], samples, out);
+    if (n > 0) out.push_back(c[n - 1]);
     return out;
 }
 

@@ -32,6 +32,8 @@ Poly Superellipse(double cx, double cy, double rx, double ry, double exponent, i
 
 // A closed Catmull-Rom curve through the control points, sampled.
 Poly SmoothClosed(const Poly& controls, int samplesPerSpan = 10);
+// A smooth open polyline through the control points (Catmull-Rom, ends clamped).
+Poly SmoothOpen(const Poly& controls, int samplesPerSpan = 8);
 
 // Cuts SUBJECT to the inside of CLIP. CLIP must be convex; SUBJECT may be any simple polygon.
 Poly ClipConvex(const Poly& subject, const Poly& clip);
