@@ -11,6 +11,7 @@
 #include "engine/platform/Application.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/World.h"
+#include "engine/services/DesktopAdvertNetwork.h"
 
 namespace {
 
@@ -50,6 +51,8 @@ int main(int argc, char** argv) {
         std::cerr << "velqua-garden: no window could be opened\n";
         return 1;
     }
+    // Adverts on the desktop are a sponsor card the player can watch or close.
+    Velqua::Engine::AdvertNetwork::SetCurrent(std::make_shared<Velqua::Engine::DesktopAdvertNetwork>());
     Velqua::GameHost host;
     host.Launch({dataDir, Velqua::GameHost::DefaultPackagedDir(argv[0]), nullptr, ""});
     if (quitAfter > 0) {

@@ -78,6 +78,7 @@ SimDriver::~SimDriver() {
     _host.Shutdown();
     Engine::PlatformLog::RemoveSink(_logSink);
     Engine::NativeDialog::SetCurrent(nullptr);
+    Engine::AdvertNetwork::SetCurrent(nullptr);
 }
 
 bool SimDriver::Start(std::string& error) {
@@ -89,6 +90,8 @@ bool SimDriver::Start(std::string& error) {
     _clock = std::make_shared<Engine::VirtualClock>(start);
     _dialog = std::make_shared<Engine::ScriptedNativeDialog>();
     Engine::NativeDialog::SetCurrent(_dialog);
+    _adverts = std::make_shared<Engine::ScriptedAdvertNetwork>();
+    Engine::AdvertNetwork::SetCurrent(_adverts);
     _host.Launch({_options.dataDir, _options.packagedDir, _clock, _options.language});
     if (_io.onLaunch) _io.onLaunch();
     Frame(kFrame);
@@ -98,6 +101,7 @@ bool SimDriver::Start(std::string& error) {
 void SimDriver::Frame(double dt) {
     Engine::World::Step(dt);
     _clock->Advance(Engine::TimeSpan::FromSeconds(dt));
+    _adverts->Advance(Engine::Time::time());
     if (Engine::Application::quitRequested() && !_quit) {
         _quit = true;
         _host.Shutdown();
@@ -112,6 +116,11 @@ void SimDriver::RunFor(double seconds) {
         double step = kFrame;
         if (!Engine::World::WantsNextFrame()) {
             auto next = Engine::Scheduler::SecondsUntilNextDeadline();
+            // Advert events are due at game times of their own.
+            if (auto due = _adverts->nextDue()) {
+                double in = std::max(0.0, *due - Engine::Time::time());
+                next = next ? std::min(*next, in) : in;
+            }
             double until = next ? std::max(*next, kFrame) : left;
             step = std::min(left, std::max(kFrame, std::floor(until / kFrame) * kFrame));
         }
@@ -340,7 +349,11 @@ bool SimDriver::Execute(const std::string& rawLine, std::string& error) {
             error = "ad: watch, close-early, fail or none: " + w[1];
             return false;
         }
-        _nextAd = w[1];
+        using B = Engine::ScriptedAdvertNetwork::Behaviour;
+        _adverts->SetNext(w[1] == "watch"         ? B::Watch
+                          : w[1] == "close-early" ? B::CloseEarly
+                          : w[1] == "fail"        ? B::Fail
+                                                  : B::None);
         return true;
     }
     if (cmd == "store") {

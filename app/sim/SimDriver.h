@@ -13,6 +13,7 @@
 
 #include "app/common/GameHost.h"
 #include "engine/platform/NativeDialog.h"
+#include "engine/services/ScriptedAdvertNetwork.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Clock.h"
 
@@ -61,10 +62,10 @@ private:
     GameHost _host;
     std::shared_ptr<Engine::VirtualClock> _clock;
     std::shared_ptr<Engine::ScriptedNativeDialog> _dialog;
+    std::shared_ptr<Engine::ScriptedAdvertNetwork> _adverts;
     std::vector<std::string> _logLines;
     int _logSink = 0;
     bool _quit = false;
-    std::string _nextAd = "watch";
     std::string _nextStore = "approve";
 };
 
