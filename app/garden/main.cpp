@@ -9,6 +9,7 @@
 #include "app/common/GameHost.h"
 #include "backends/sdl/GameWindow.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/DesktopNativeDialog.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/World.h"
 #include "engine/services/DesktopAdvertNetwork.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
     }
     // Adverts on the desktop are a sponsor card the player can watch or close.
     Velqua::Engine::AdvertNetwork::SetCurrent(std::make_shared<Velqua::Engine::DesktopAdvertNetwork>());
+    Velqua::Engine::NativeDialog::SetCurrent(std::make_shared<Velqua::Engine::DesktopNativeDialog>());
     Velqua::GameHost host;
     host.Launch({dataDir, Velqua::GameHost::DefaultPackagedDir(argv[0]), nullptr, ""});
     if (quitAfter > 0) {
