@@ -28,10 +28,10 @@ TEST_F(DesktopDialog, TheButtonPressedAnswersOnceAndTheNewestDialogWins) {
     dialog.Show({"", "second?", "Yes", std::string("No"),
                  [&](bool p) { answers.push_back(p ? "second yes" : "second no"); }});
     RunFrames(1);
-    Button* no = FindButton("negative");
-    ASSERT_NE(no, nullptr);
+    Handle<Button> no(FindButton("negative"));
+    ASSERT_TRUE(no);
     no->Press();
-    no->Press();  // the dialog is gone after the first answer
+    if (no) no->Press();  // the dialog is gone after the first answer
     RunFrames(1);
     EXPECT_EQ(answers, std::vector<std::string>{"second no"});
     EXPECT_FALSE(dialog.isOpen());
