@@ -11,8 +11,12 @@ namespace Velqua::ShellSeams {
 
 // Rooms that are not part of the game yet complete at once, so start-up runs through.
 
-void InitializeLocalization() { LocalizationManager::Instance().Initialize(); }
-void SetFont() { FontManager::Instance()->SetFont(); }
+void InitializeLocalization() {
+    LocalizationManager::Instance().Initialize();
+}
+void SetFont() {
+    FontManager::Instance()->SetFont();
+}
 void InitializeContent(std::function<void()> onComplete) {
     if (onComplete) onComplete();
 }

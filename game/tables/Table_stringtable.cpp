@@ -9,7 +9,8 @@ constexpr const char* kTableName = "Table_stringtable";
 }
 
 const std::string& Table_stringtableRow::GetLocalString() const {
-    const bool korean = LocalizationManager::Instance().GetCurrentLanguage() == Engine::SystemLanguage::Korean;
+    const bool korean =
+        LocalizationManager::Instance().GetCurrentLanguage() == Engine::SystemLanguage::Korean;
     return korean ? Korean : English;
 }
 

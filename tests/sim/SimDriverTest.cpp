@@ -19,10 +19,11 @@ struct SimRun {
 };
 
 SimRun RunSim(const std::string& dataDir, const std::string& scriptPath, const std::string& cwd,
-           const std::string& stdinText = "", const std::string& extraArgs = "") {
+              const std::string& stdinText = "", const std::string& extraArgs = "") {
     std::string cmd = "cd '" + cwd + "' && ";
     if (!stdinText.empty()) cmd += "printf '" + stdinText + "' | ";
-    cmd += "'" + SimPath() + "' --data '" + dataDir + "' --script '" + scriptPath + "' " + extraArgs + " 2>&1";
+    cmd +=
+        "'" + SimPath() + "' --data '" + dataDir + "' --script '" + scriptPath + "' " + extraArgs + " 2>&1";
     SimRun r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -132,7 +133,8 @@ TEST(SimDriver, TheLanguageOfTheFirstStartIsKeptWhateverTheDeviceSaysLater) {
     auto script = tmp.path() / "s.sim";
     std::ofstream(script) << "wait 1s\ndump d.json\n";
     auto storedAfter = [&](const std::string& data, const char* lang) -> nlohmann::json {
-        SimRun r = RunSim((tmp.path() / data).string(), script.string(), tmp.str(), "", std::string("--lang ") + lang);
+        SimRun r = RunSim((tmp.path() / data).string(), script.string(), tmp.str(), "",
+                          std::string("--lang ") + lang);
         EXPECT_EQ(r.status, 0) << r.out;
         auto dump = nlohmann::json::parse(std::ifstream(tmp.path() / "d.json"));
         EXPECT_TRUE(dump["log"].empty()) << dump["log"].dump(1);
