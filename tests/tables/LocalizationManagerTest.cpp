@@ -2,7 +2,10 @@
 // stored preferences from then on, and English for everything that is not Korean.
 #include <gtest/gtest.h>
 
+#include "engine/platform/Application.h"
+#include "game/shell/GameScenes.h"
 #include "game/shell/ShellSeams.h"
+#include "game/tables/FontManager.h"
 #include "tests/tables/LocalizationFixture.h"
 
 using namespace Velqua;
@@ -111,3 +114,23 @@ TEST_F(LocalizationManagerTest, TheStartUpSeamChoosesTheLanguageBeforeTheTablesA
 }
 
 }  // namespace
+
+// The game scene's start-up: the language is chosen and the game's own font is current
+// before anything else runs, with nothing logged.
+TEST_F(LocalizationManagerTest, StartingTheGameChoosesTheLanguageAndTheGamesFont) {
+    SetDevice(SystemLanguage::Korean);
+    Engine::Application::Reset();
+    LogCapture log(LogLevel::Error);
+    GameScenes::Register();
+    Engine::World::LoadScene("Container", Engine::LoadSceneMode::Single);
+    RunFrames(2);
+
+    EXPECT_EQ(StoredLanguage(), 23);
+    FontManager* fonts = FontManager::InstanceIfExists();
+    ASSERT_NE(fonts, nullptr);
+    ASSERT_TRUE(fonts->currentFont.has_value());
+    EXPECT_TRUE(fonts->currentFont->isDefault());
+    EXPECT_EQ(log.Count(), 0u) << log.Texts()[0];
+    Engine::World::Reset();
+    Engine::Application::Reset();
+}
