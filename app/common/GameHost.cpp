@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/DeviceLanguage.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/scene/World.h"
 #include "game/shell/GameScenes.h"
@@ -44,6 +45,18 @@ void GameHost::Launch(const GameHostOptions& options) {
     Engine::Application::SetPersistentDataPath(options.dataDir);
     Engine::Application::SetPackagedDataPath(options.packagedDir);
     Engine::DeviceClock::Set(options.clock);
+    // The driver plays a device set to that language; the game still keeps the language
+    // it chose at its first start.
+    if (options.language == "ko")
+        Engine::DeviceLanguage::SetOverride(Engine::SystemLanguage::Korean);
+    else if (options.language == "en")
+        Engine::DeviceLanguage::SetOverride(Engine::SystemLanguage::English);
+    else {
+        if (!options.language.empty())
+            Engine::PlatformLog::Write(Engine::LogLevel::Error,
+                                       "Language not known: " + options.language + "; using the device's");
+        Engine::DeviceLanguage::SetOverride(std::nullopt);
+    }
     Engine::Preferences::Open((fs::path(options.dataDir) / "prefs.json").string());
     Engine::World::Reset();
     GameScenes::Register();

@@ -6,6 +6,7 @@
 #include "game/shell/InitScreenBuilder.h"
 #include "game/shell/MainThreadQueue.h"
 #include "game/shell/VelqSDK.h"
+#include "game/tables/FontManager.h"
 
 namespace Velqua {
 
@@ -18,6 +19,8 @@ void BuildContainer(Engine::Scene&) {
     // The shell lives in this scene and goes with it on a soft restart.
     VelqSDK::Instance();
     MainThreadQueue::Instance();
+    // The game's own font (the default font, shipped with the packaged data).
+    FontManager::Instance()->arrFont = {Engine::Font()};
 
     GameObject* binding = GameObject::Create("ContainerBindingList", root);
     container->goContainerBindingList = binding;

@@ -1,6 +1,9 @@
 #include "game/shell/ShellSeams.h"
 
 #include "engine/platform/Application.h"
+#include "game/tables/FontManager.h"
+#include "game/tables/JsonManager.h"
+#include "game/tables/LocalizationManager.h"
 #include "game/tables/TableManager.h"
 #include "game/ui/DialogManager.h"
 
@@ -8,8 +11,12 @@ namespace Velqua::ShellSeams {
 
 // Rooms that are not part of the game yet complete at once, so start-up runs through.
 
-void InitializeLocalization() {}
-void SetFont() {}
+void InitializeLocalization() {
+    LocalizationManager::Instance().Initialize();
+}
+void SetFont() {
+    FontManager::Instance()->SetFont();
+}
 void InitializeContent(std::function<void()> onComplete) {
     if (onComplete) onComplete();
 }
@@ -68,7 +75,11 @@ void StopMusic() {}
 void UnloadAllContent() {}
 void ResetStores() {}
 void ClearStore() {}
-void ReplacePlainManagers() {}
+void ReplacePlainManagers() {
+    JsonManager::NewInstance();
+    // Starts again at Unknown and reads the stored language on its next Initialize.
+    LocalizationManager::NewInstance();
+}
 
 void PlayButtonSound() {}
 

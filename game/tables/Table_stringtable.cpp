@@ -1,6 +1,6 @@
 #include "game/tables/Table_stringtable.h"
 
-#include <utility>
+#include "game/tables/LocalizationManager.h"
 
 namespace Velqua {
 
@@ -8,19 +8,10 @@ namespace {
 constexpr const char* kTableName = "Table_stringtable";
 }
 
-Table_stringtableRow::LanguageSource& Table_stringtableRow::CurrentLanguageSource() {
-    static LanguageSource source;
-    return source;
-}
-
-void Table_stringtableRow::SetLanguageSource(LanguageSource source) {
-    CurrentLanguageSource() = std::move(source);
-}
-
 const std::string& Table_stringtableRow::GetLocalString() const {
-    const LanguageSource& source = CurrentLanguageSource();
-    const int language = source ? source() : LANGUAGE_ENGLISH;
-    return language == LANGUAGE_KOREAN ? Korean : English;
+    const bool korean =
+        LocalizationManager::Instance().GetCurrentLanguage() == Engine::SystemLanguage::Korean;
+    return korean ? Korean : English;
 }
 
 bool Table_stringtable::LoadData() {

@@ -3,7 +3,6 @@
 // Korean text on a Korean device and the English one everywhere else.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -34,20 +33,9 @@ struct Table_stringtableRow {
     static constexpr const char* PURCHASE_CANCEL = "120010";
     static constexpr const char* NETWORK_ERROR = "130000";
 
-    // Language codes of the platform's language list that the lookup cares about.
-    static constexpr int LANGUAGE_ENGLISH = 10;
-    static constexpr int LANGUAGE_KOREAN = 23;
-
-    // The Korean text when the current language is Korean, the English one otherwise.
+    // The Korean text when the current language is Korean, the English one for every
+    // other language (the Japanese column is kept but not shown).
     const std::string& GetLocalString() const;
-
-    // Where the current language comes from; the localization manager installs itself
-    // here. Without a source the language is English.
-    using LanguageSource = std::function<int()>;
-    static void SetLanguageSource(LanguageSource source);
-
-private:
-    static LanguageSource& CurrentLanguageSource();
 };
 
 class Table_stringtable : public Table_Base {

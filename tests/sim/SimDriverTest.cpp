@@ -19,10 +19,11 @@ struct SimRun {
 };
 
 SimRun RunSim(const std::string& dataDir, const std::string& scriptPath, const std::string& cwd,
-           const std::string& stdinText = "") {
+              const std::string& stdinText = "", const std::string& extraArgs = "") {
     std::string cmd = "cd '" + cwd + "' && ";
     if (!stdinText.empty()) cmd += "printf '" + stdinText + "' | ";
-    cmd += "'" + SimPath() + "' --data '" + dataDir + "' --script '" + scriptPath + "' 2>&1";
+    cmd +=
+        "'" + SimPath() + "' --data '" + dataDir + "' --script '" + scriptPath + "' " + extraArgs + " 2>&1";
     SimRun r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -125,4 +126,21 @@ TEST(SimDriver, StartButtonWorksOnlyAfterItsGuardAndThenRemovesTheTitle) {
     EXPECT_NE(FindByPath(early["ui"], "InitScreen"), nullptr);
     EXPECT_EQ(FindByPath(started["ui"], "InitScreen"), nullptr);
     EXPECT_TRUE(started["log"].empty()) << started["log"].dump(1);
+}
+
+TEST(SimDriver, TheLanguageOfTheFirstStartIsKeptWhateverTheDeviceSaysLater) {
+    Velqua::Test::TempDir tmp;
+    auto script = tmp.path() / "s.sim";
+    std::ofstream(script) << "wait 1s\ndump d.json\n";
+    auto storedAfter = [&](const std::string& data, const char* lang) -> nlohmann::json {
+        SimRun r = RunSim((tmp.path() / data).string(), script.string(), tmp.str(), "",
+                          std::string("--lang ") + lang);
+        EXPECT_EQ(r.status, 0) << r.out;
+        auto dump = nlohmann::json::parse(std::ifstream(tmp.path() / "d.json"));
+        EXPECT_TRUE(dump["log"].empty()) << dump["log"].dump(1);
+        return dump["prefs"].value("localLang", nlohmann::json());
+    };
+    EXPECT_EQ(storedAfter("korean", "ko"), 23);
+    EXPECT_EQ(storedAfter("korean", "en"), 23);
+    EXPECT_EQ(storedAfter("english", "en"), 10);
 }

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/prefs/Preferences.h"
 #include "game/shell/TextAssetSource.h"
+#include "game/tables/LocalizationManager.h"
 #include "game/tables/TableManager.h"
 
 namespace Velqua::Test {
@@ -103,7 +105,9 @@ protected:
     void TearDown() override {
         TextAssetSource::Set(nullptr, nullptr);
         Table_Cat::SetRequiredEquipmentCheck({});
-        Table_stringtableRow::SetLanguageSource({});
+        // The chosen language lives in the manager and the stored preferences.
+        LocalizationManager::NewInstance();
+        Engine::Preferences::Close();
         Engine::PlatformLog::SetEcho(true);
     }
 };

@@ -328,7 +328,7 @@ TEST_F(TableManagerTest, AnEmptyStringIdGivesTheMissingTextRowAndTheAlert) {
     FakeAssets assets(SmallTables());
     TableManager tables;
     tables.LoadAllData([] {});
-    Table_stringtableRow::SetLanguageSource([] { return Table_stringtableRow::LANGUAGE_KOREAN; });
+    LocalizationManager::Instance().SetCurrentLanuage(Engine::SystemLanguage::Korean);
     LogCapture log(LogLevel::Error);
 
     const Table_stringtableRow* row = tables.GetstringtableRow("");
