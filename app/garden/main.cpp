@@ -1,7 +1,7 @@
 // velqua-garden: the game in a window.
-//   velqua-garden [--data DIR] [--quit-after SECONDS]
+//   velqua-garden [--data DIR] [--quit-after SECONDS] [--shot FILE.png]
 // --data keeps a separate garden (for trying things out); --quit-after closes the window
-// after that much real time, as a measurement needs.
+// after that much real time, as a measurement needs; --shot saves the first frame drawn.
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -36,14 +36,17 @@ private:
 int main(int argc, char** argv) {
     std::string dataDir = Velqua::GameHost::DefaultDataDir();
     float quitAfter = 0;
+    std::string shot;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--data" && i + 1 < argc) {
             dataDir = argv[++i];
+        } else if (a == "--shot" && i + 1 < argc) {
+            shot = argv[++i];
         } else if (a == "--quit-after" && i + 1 < argc) {
             quitAfter = std::strtof(argv[++i], nullptr);
         } else {
-            std::cerr << "usage: velqua-garden [--data DIR] [--quit-after SECONDS]\n";
+            std::cerr << "usage: velqua-garden [--data DIR] [--quit-after SECONDS] [--shot FILE.png]\n";
             return 2;
         }
     }
@@ -62,6 +65,7 @@ int main(int argc, char** argv) {
         Velqua::Engine::World::DontDestroyOnLoad(go);
         go->AddComponent<QuitTimer>(quitAfter);
     }
+    if (!shot.empty()) window.RequestScreenshot(shot);
     int status = window.Run();
     host.Shutdown();
     return status;
