@@ -5,6 +5,7 @@
 #include "game/tables/JsonManager.h"
 #include "game/tables/LocalizationManager.h"
 #include "game/tables/TableManager.h"
+#include "game/garden/TutorialManager.h"
 #include "game/ui/DialogManager.h"
 
 namespace Velqua::ShellSeams {
@@ -41,7 +42,7 @@ void ShowStartupNotices(std::function<void()> onComplete) {
 }
 void InitializeLobby() {}
 void InitializeStore() {}
-void CheckTutorialAfterStart() {}
+void CheckTutorialAfterStart() { TutorialManager::CheckAndExecute(TutorialManager::E_Type::HARVEST_POPUP); }
 
 void CancelAllLocalPush() {}
 void ApplyTimeAway() {}
