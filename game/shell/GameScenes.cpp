@@ -6,6 +6,7 @@
 #include "game/shell/InitScreenBuilder.h"
 #include "game/shell/MainThreadQueue.h"
 #include "game/shell/VelqSDK.h"
+#include "game/sound/SoundManager.h"
 #include "game/tables/FontManager.h"
 
 namespace Velqua {
@@ -21,6 +22,7 @@ void BuildContainer(Engine::Scene&) {
     MainThreadQueue::Instance();
     // The game's own font (the default font, shipped with the packaged data).
     FontManager::Instance()->arrFont = {Engine::Font()};
+    GameObject::Create("SoundManager", root)->AddComponent<SoundManager>()->LoadPackagedClips();
 
     GameObject* binding = GameObject::Create("ContainerBindingList", root);
     container->goContainerBindingList = binding;
