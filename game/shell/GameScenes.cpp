@@ -2,6 +2,7 @@
 
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
+#include "game/effects/EffectManager.h"
 #include "game/shell/Container.h"
 #include "game/shell/InitScreenBuilder.h"
 #include "game/shell/MainThreadQueue.h"
@@ -31,6 +32,9 @@ void BuildContainer(Engine::Scene&) {
     GameObject* lobby = GameObject::CreateRect("rtLobby", canvas, {0, 0});
     lobby->transform().SetAnchors({0, 0}, {1, 1});
     container->rtLobby = lobby;
+    GameObject* effects = GameObject::CreateRect("EffectManager", canvas, {0, 0});
+    effects->transform().SetAnchors({0, 0}, {1, 1});
+    effects->AddComponent<EffectManager>()->_rtCanvas = canvas;
     container->initScreen = BuildInitScreen(canvas);
 }
 
