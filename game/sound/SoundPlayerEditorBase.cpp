@@ -2,6 +2,12 @@
 
 namespace Velqua {
 
+void SoundPlayerEditorBase::VelquakAwake() {
+    SoundPlayerBase::VelquakAwake();
+    // The flag starts cleared; a source set up before that must agree with it.
+    if (_audioSource) _audioSource->SetMute(_bMute);
+}
+
 void SoundPlayerEditorBase::SetMute(bool value) {
     _bMute = value;
     audioSource()->SetMute(value);

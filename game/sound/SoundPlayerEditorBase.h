@@ -10,6 +10,7 @@ namespace Velqua {
 class SoundPlayerEditorBase : public SoundPlayerBase {
 public:
     using SoundPlayerBase::Play;
+    void VelquakAwake() override;
     void SetMute(bool value) override;
     void Stop() override;
     // Adds the player's audio source with that loop flag and volume; it never starts by itself.
