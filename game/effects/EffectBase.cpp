@@ -1,5 +1,7 @@
 #include "game/effects/EffectBase.h"
 
+#include "game/shell/YieldInstructionCache.h"
+
 namespace Velqua {
 
 void EffectBase::VelqAwake() {
@@ -14,6 +16,16 @@ void EffectBase::Show() {
 
 void EffectBase::SetPosition(Engine::Vector3 position) {
     cachedTransform()->SetPosition(position);
+}
+
+void EffectBase::HideAfter(float seconds) {
+    StopAllCoroutines();
+    StartCoroutine(HideLater(seconds));
+}
+
+Engine::Task EffectBase::HideLater(float seconds) {
+    co_await YieldInstructionCache::WaitForSeconds(seconds);
+    Hide();
 }
 
 }  // namespace Velqua

@@ -1,7 +1,6 @@
 // The sparkle at the coin counter when flying coins land; it hides itself after a second.
 #pragma once
 
-#include "engine/tasks/Task.h"
 #include "game/effects/EffectBase.h"
 
 namespace Velqua {
@@ -10,9 +9,6 @@ class EffectCoinArrived : public EffectBase {
 public:
     static constexpr float SHOW_SECONDS = 1.0f;
     void Show() override;
-
-private:
-    Engine::Task HideLater();
 };
 
 }  // namespace Velqua

@@ -1,17 +1,9 @@
 #include "game/effects/EffectStatPlus.h"
 
-#include "game/shell/YieldInstructionCache.h"
-
 namespace Velqua {
 
 void EffectStatPlus::SetData(float) {
-    StopAllCoroutines();
-    StartCoroutine(HideLater());
-}
-
-Engine::Task EffectStatPlus::HideLater() {
-    co_await YieldInstructionCache::WaitForSeconds(SHOW_SECONDS);
-    Hide();
+    HideAfter(SHOW_SECONDS);
 }
 
 }  // namespace Velqua

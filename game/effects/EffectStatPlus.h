@@ -2,7 +2,6 @@
 // is not shown.
 #pragma once
 
-#include "engine/tasks/Task.h"
 #include "game/effects/EffectBase.h"
 
 namespace Velqua {
@@ -11,9 +10,6 @@ class EffectStatPlus : public EffectBase {
 public:
     static constexpr float SHOW_SECONDS = 2.0f;
     void SetData(float value);
-
-private:
-    Engine::Task HideLater();
 };
 
 }  // namespace Velqua

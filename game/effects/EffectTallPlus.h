@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "engine/tasks/Task.h"
 #include "engine/ui/Text.h"
 #include "game/effects/EffectBase.h"
 
@@ -17,9 +16,6 @@ public:
 
     // Scene reference.
     Engine::Text* _txtCentimeter = nullptr;
-
-private:
-    Engine::Task HideLater();
 };
 
 }  // namespace Velqua
