@@ -7,7 +7,6 @@
 #include "engine/prefs/Preferences.h"
 #include "game/sound/SoundSettings.h"
 #include "tests/sound/SoundFixture.h"
-#include "tests/support/TempDir.h"
 
 namespace Velqua {
 namespace {
@@ -168,18 +167,7 @@ TEST_F(BGMPlayerTest, PauseAndResumeKeepAMuteThatWasThereBefore) {
     }
 }
 
-class SoundSettingsTest : public Test::SoundFixture {
-protected:
-    void SetUp() override {
-        SoundFixture::SetUp();
-        Engine::Preferences::Open((dir.path() / "prefs.json").string());
-    }
-    void TearDown() override {
-        Engine::Preferences::Close();
-        SoundFixture::TearDown();
-    }
-    Velqua::Test::TempDir dir;
-};
+using SoundSettingsTest = Test::SoundPrefsFixture;
 
 TEST_F(SoundSettingsTest, ChoicesAreStoredUnderTheUserIdAndDefaultToOn) {
     EXPECT_TRUE(SoundSettings::IsOn(SoundSettings::BGM));

@@ -5,8 +5,10 @@
 #include <string>
 
 #include "engine/audio/SilentAudioDevice.h"
+#include "engine/prefs/Preferences.h"
 #include "game/sound/SoundManager.h"
 #include "tests/support/AudioFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace Velqua::Test {
 
@@ -32,6 +34,20 @@ protected:
     }
 
     SoundManager* sound = nullptr;
+};
+
+// The same with stored preferences in a fresh file, for the sound choices.
+class SoundPrefsFixture : public SoundFixture {
+protected:
+    void SetUp() override {
+        SoundFixture::SetUp();
+        Engine::Preferences::Open((dir.path() / "prefs.json").string());
+    }
+    void TearDown() override {
+        Engine::Preferences::Close();
+        SoundFixture::TearDown();
+    }
+    TempDir dir;
 };
 
 }  // namespace Velqua::Test

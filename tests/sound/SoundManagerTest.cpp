@@ -2,10 +2,8 @@
 // sound points (start-up music, the click, the restart's stop) reach the players.
 #include <gtest/gtest.h>
 
-#include "engine/prefs/Preferences.h"
 #include "game/shell/ShellSeams.h"
 #include "tests/sound/SoundFixture.h"
-#include "tests/support/TempDir.h"
 
 namespace Velqua {
 namespace {
@@ -43,18 +41,7 @@ TEST_F(SoundManagerTest, PlayersAreMadeAgainWithTheirClipsWhenDestroyed) {
     EXPECT_EQ(StartsOf("bgm_game"), 1);
 }
 
-class ShellSoundTest : public Test::SoundFixture {
-protected:
-    void SetUp() override {
-        SoundFixture::SetUp();
-        Engine::Preferences::Open((dir.path() / "prefs.json").string());
-    }
-    void TearDown() override {
-        Engine::Preferences::Close();
-        SoundFixture::TearDown();
-    }
-    Velqua::Test::TempDir dir;
-};
+using ShellSoundTest = Test::SoundPrefsFixture;
 
 TEST_F(ShellSoundTest, StartUpPlaysThePotMusicUnlessTurnedOff) {
     ShellSeams::InitializeSound();
