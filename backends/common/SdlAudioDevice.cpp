@@ -31,7 +31,15 @@ int MixVolume(float volume) {
 
 SdlAudioDevice::SdlAudioDevice(const std::string& driver) {
     if (!driver.empty() && Open(driver.c_str())) return;
-    if (Open(nullptr)) return;
+    std::error_code ec;
+    if (std::filesystem::exists("/dev/snd", ec)) {
+        if (Open(nullptr)) return;
+    } else {
+        // No sound hardware here (a container, a server): only a sound server could play,
+        // and probing the hardware drivers would fill the terminal with their complaints.
+        for (const char* server : {"pipewire", "pulseaudio"})
+            if (Open(server)) return;
+    }
     // No output to be had: the dummy driver consumes the mix in real time and plays nothing.
     if (Open("dummy")) {
         PlatformLog::Write(LogLevel::Info, "Audio: no sound output, playing silently");
