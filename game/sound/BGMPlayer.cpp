@@ -17,11 +17,15 @@ void BGMPlayer::Stop() {
 }
 
 void BGMPlayer::Pause() {
+    if (_bPaused) return;
+    _bPaused = true;
     _bBgmMute = mute();
     if (!_bBgmMute) SetMute(true);
 }
 
 void BGMPlayer::Resume() {
+    if (!_bPaused) return;
+    _bPaused = false;
     if (!_bBgmMute) SetMute(false);
 }
 

@@ -13,9 +13,12 @@ class BGMPlayer : public Engine::Component {
 public:
     void Play(E_BGM eBGM_);
     void Stop();
-    // Mutes the music unless it already is; Resume undoes only what Pause did.
+    // Mutes the music unless it already is; Resume undoes only what Pause did. A second
+    // Pause before the Resume changes nothing, so it cannot take the pause's own mute for
+    // the player's choice and keep the music off for good.
     void Pause();
     void Resume();
+    bool paused() const { return _bPaused; }
     void SetAudioClipList(AudioClipList arr);
 
     bool mute() { return soundPlayer()->mute(); }
@@ -29,6 +32,7 @@ protected:
 private:
     Engine::Handle<BGMPlayerEditor> _soundPlayer;
     bool _bBgmMute = false;
+    bool _bPaused = false;
     E_BGM _eBGM = E_BGM::NONE;
 };
 

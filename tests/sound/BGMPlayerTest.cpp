@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/prefs/Preferences.h"
+#include "game/services/ServiceSeams.h"
 #include "game/sound/SoundSettings.h"
 #include "tests/sound/SoundFixture.h"
 
@@ -165,6 +166,24 @@ TEST_F(BGMPlayerTest, PauseAndResumeKeepAMuteThatWasThereBefore) {
         sound->bgm()->Stop();
         RunFor(1.5);
     }
+}
+
+TEST_F(BGMPlayerTest, AnAdvertPausesAndResumesTheMusic) {
+    sound->bgm()->Play(E_BGM::bgm_game);
+    RunFor(1.5);
+    ServiceSeams::PauseMusic();
+    EXPECT_EQ(musicPlaying(), "");
+    // A second pause before the resume (a retried advert) must not make the pause's own
+    // mute look like the player's choice.
+    ServiceSeams::PauseMusic();
+    ServiceSeams::ResumeMusic();
+    EXPECT_FALSE(sound->bgm()->mute());
+    EXPECT_EQ(musicPlaying(), "bgm_game");
+    ServiceSeams::ResumeMusic();
+    EXPECT_FALSE(sound->bgm()->mute()) << "a resume without a pause changes nothing";
+    sound->bgm()->SetMute(true);
+    ServiceSeams::ResumeMusic();
+    EXPECT_TRUE(sound->bgm()->mute());
 }
 
 using SoundSettingsTest = Test::SoundPrefsFixture;
