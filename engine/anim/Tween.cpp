@@ -19,27 +19,27 @@ struct TweenState {
     float elapsed = 0;
     std::function<void()> onComplete;
     bool ended = false;
-    TaskHandle task;
 };
 
 namespace {
 
-// Tweens run on one runner of their own, not on their target, so hiding the target does
-// not stop them. They advance at the end of each frame: that wait is not tied to a frame
-// number, so a tween left over from a world that was reset still wakes once and ends.
+// All tweens advance in one task of their own, not on their targets, so hiding a target
+// does not stop its tweens, and a frame costs one pass over them. The task wakes at the
+// end of each frame: that wait is not tied to a frame number, so a tween left over from a
+// world that was reset still wakes once and ends.
 TaskRunner& Runner() {
     static TaskRunner runner;
     return runner;
 }
 
+TaskHandle& Ticker() {
+    static TaskHandle ticker;
+    return ticker;
+}
+
 std::vector<std::shared_ptr<TweenState>>& Playing() {
     static std::vector<std::shared_ptr<TweenState>> playing;
     return playing;
-}
-
-void End(TweenState& s) {
-    s.ended = true;
-    std::erase_if(Playing(), [&](const auto& p) { return p.get() == &s; });
 }
 
 void Pose(TweenState& s, GameObject& go) {
@@ -48,28 +48,30 @@ void Pose(TweenState& s, GameObject& go) {
     World::MarkVisualChange();
 }
 
-void Complete(const std::shared_ptr<TweenState>& s) {
-    End(*s);
-    if (auto done = std::exchange(s->onComplete, nullptr)) done();
+void Complete(TweenState& s) {
+    s.ended = true;
+    if (auto done = std::exchange(s.onComplete, nullptr)) done();
 }
 
-Task Run(std::shared_ptr<TweenState> s) {
-    for (;;) {
+Task Tick() {
+    while (!Playing().empty()) {
         co_await WaitForEndOfFrame{};
-        if (s->ended) co_return;
-        GameObject* go = s->target.Get();
-        if (!go || go->isDestroying()) {
-            End(*s);
-            co_return;
+        // A completion may start new tweens; they wait for the next frame.
+        std::vector<std::shared_ptr<TweenState>> now = Playing();
+        for (const auto& s : now) {
+            if (s->ended) continue;
+            GameObject* go = s->target.Get();
+            if (!go || go->isDestroying()) {
+                s->ended = true;
+                continue;
+            }
+            // From the start time rather than summed deltas, so a frame in which the tween
+            // was not looked at loses no time.
+            s->elapsed = static_cast<float>(Time::time() - s->startedAt);
+            Pose(*s, *go);
+            if (s->elapsed >= s->duration) Complete(*s);
         }
-        // From the start time rather than summed deltas, so a frame in which the tween was
-        // not looked at loses no time.
-        s->elapsed = static_cast<float>(Time::time() - s->startedAt);
-        Pose(*s, *go);
-        if (s->elapsed >= s->duration) {
-            Complete(s);
-            co_return;
-        }
+        std::erase_if(Playing(), [](const auto& s) { return s->ended; });
     }
 }
 
@@ -83,7 +85,7 @@ TweenHandle Start(GameObject* target, float duration, Ease ease,
     s->ease = ease;
     s->startedAt = Time::time();
     Playing().push_back(s);
-    s->task = Runner().Start(Run(s));
+    if (!Ticker().isRunning()) Ticker() = Runner().Start(Tick());
     return TweenHandle(s);
 }
 
@@ -102,16 +104,15 @@ TweenHandle& TweenHandle::SetEase(Ease ease) {
 void TweenHandle::Kill(bool complete) {
     auto s = _state.lock();
     if (!s || s->ended) return;
-    Runner().Stop(s->task);
     if (!complete) {
-        End(*s);
+        s->ended = true;
         return;
     }
     if (GameObject* go = s->target.Get()) {
         s->elapsed = s->duration;
         Pose(*s, *go);
     }
-    Complete(s);
+    Complete(*s);
 }
 
 bool TweenHandle::isPlaying() const {
@@ -166,7 +167,7 @@ TweenHandle Tween::Path(GameObject* target, std::vector<Vector3> points, float d
 int Tween::Kill(GameObject* target, bool complete) {
     std::vector<std::shared_ptr<TweenState>> mine;
     for (const auto& s : Playing())
-        if (s->target.Get() == target) mine.push_back(s);
+        if (!s->ended && s->target.Get() == target) mine.push_back(s);
     for (const auto& s : mine) TweenHandle(s).Kill(complete);
     return static_cast<int>(mine.size());
 }
