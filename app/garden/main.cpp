@@ -4,10 +4,13 @@
 // after that much real time, as a measurement needs; --shot saves the first frame drawn.
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "app/common/GameHost.h"
+#include "backends/common/SdlAudioDevice.h"
 #include "backends/sdl/GameWindow.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DesktopNativeDialog.h"
 #include "engine/scene/Component.h"
@@ -32,6 +35,7 @@ private:
 };
 
 }  // namespace
+#include "engine/audio/AudioDevice.h"
 
 int main(int argc, char** argv) {
     std::string dataDir = Velqua::GameHost::DefaultDataDir();
@@ -58,6 +62,9 @@ int main(int argc, char** argv) {
     // Adverts on the desktop are a sponsor card the player can watch or close.
     Velqua::Engine::AdvertNetwork::SetCurrent(std::make_shared<Velqua::Engine::DesktopAdvertNetwork>());
     Velqua::Engine::NativeDialog::SetCurrent(std::make_shared<Velqua::Engine::DesktopNativeDialog>());
+    // Without a usable mixer the game plays on the silent device.
+    auto audio = std::make_shared<Velqua::Engine::Backend::SdlAudioDevice>();
+    if (audio->ok()) Velqua::Engine::AudioDevice::SetCurrent(audio);
     Velqua::GameHost host;
     host.Launch({dataDir, Velqua::GameHost::DefaultPackagedDir(argv[0]), nullptr, ""});
     if (quitAfter > 0) {
@@ -68,5 +75,6 @@ int main(int argc, char** argv) {
     if (!shot.empty()) window.RequestScreenshot(shot);
     int status = window.Run();
     host.Shutdown();
+    Velqua::Engine::AudioDevice::SetCurrent(nullptr);
     return status;
 }

@@ -79,6 +79,7 @@ SimDriver::~SimDriver() {
     Engine::PlatformLog::RemoveSink(_logSink);
     Engine::NativeDialog::SetCurrent(nullptr);
     Engine::AdvertNetwork::SetCurrent(nullptr);
+    Engine::AudioDevice::SetCurrent(nullptr);
 }
 
 bool SimDriver::Start(std::string& error) {
@@ -92,6 +93,8 @@ bool SimDriver::Start(std::string& error) {
     Engine::NativeDialog::SetCurrent(_dialog);
     _adverts = std::make_shared<Engine::ScriptedAdvertNetwork>();
     Engine::AdvertNetwork::SetCurrent(_adverts);
+    _audio = std::make_shared<Engine::SilentAudioDevice>();
+    Engine::AudioDevice::SetCurrent(_audio);
     _host.Launch({_options.dataDir, _options.packagedDir, _clock, _options.language});
     if (_io.onLaunch) _io.onLaunch();
     Frame(kFrame);
@@ -417,6 +420,14 @@ json SimDriver::Dump() const {
     }
     doc["ui"] = std::move(ui);
     doc["log"] = _logLines;
+    // What sounds now, and what started in the frame last run.
+    json sound = {{"playing", json::array()}, {"lastFrame", json::array()}};
+    if (_audio) {
+        for (const auto& v : _audio->Playing())
+            sound["playing"].push_back({{"clip", v.clip->name()}, {"volume", v.volume}, {"loop", v.loop}});
+        for (const auto& p : _audio->PlayedInFrame(Engine::Time::frameCount())) sound["lastFrame"].push_back(p.clip);
+    }
+    doc["sound"] = std::move(sound);
     doc["time"] = {{"clock", _clock ? _clock->Now().ToIso8601() : ""}, {"gameSeconds", Engine::Time::time()}};
     return doc;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/common/GameHost.h"
+#include "engine/audio/SilentAudioDevice.h"
 #include "engine/platform/NativeDialog.h"
 #include "engine/services/ScriptedAdvertNetwork.h"
 #include "engine/scene/GameObject.h"
@@ -63,6 +64,7 @@ private:
     std::shared_ptr<Engine::VirtualClock> _clock;
     std::shared_ptr<Engine::ScriptedNativeDialog> _dialog;
     std::shared_ptr<Engine::ScriptedAdvertNetwork> _adverts;
+    std::shared_ptr<Engine::SilentAudioDevice> _audio;
     std::vector<std::string> _logLines;
     int _logSink = 0;
     bool _quit = false;

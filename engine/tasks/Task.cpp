@@ -236,11 +236,21 @@ void Scheduler::Run(TaskPhase phase) {
     for (size_t i = 0; i < rs.size(); ++i) {
         TaskRunner* r = rs[i];
         if (!r) continue;
-        for (size_t t = 0; t < r->_tasks.size(); ++t) {
+        for (size_t t = 0; t < r->_tasks.size();) {
             auto s = r->_tasks[t];
-            if (IsDue(*s, phase)) {
-                Resume(*s);
-                if (rs[i] != r) break;  // the runner went away while its task ran
+            if (!IsDue(*s, phase)) {
+                ++t;
+                continue;
+            }
+            Resume(*s);
+            if (rs[i] != r) break;  // the runner went away while its task ran
+            // A task that ended has left the list, and the next one has moved into its
+            // place: look at that one now rather than a frame late.
+            if (t < r->_tasks.size() && r->_tasks[t] == s) {
+                ++t;
+            } else {
+                auto it = std::find(r->_tasks.begin(), r->_tasks.end(), s);
+                if (it != r->_tasks.end()) t = static_cast<size_t>(it - r->_tasks.begin()) + 1;
             }
         }
     }

@@ -1,16 +1,17 @@
 #include "game/services/ServiceSeams.h"
 
 #include "game/shell/ShellSeams.h"
+#include "game/sound/SoundManager.h"
 #include "game/ui/DialogManager.h"
 
 namespace Velqua::ServiceSeams {
 
-// Until the cover, the music player and the game's own dialog are part of the game, the
-// cover and music calls do nothing and messages go through the system dialog.
+// Until the cover and the game's own dialog are part of the game, the cover calls do
+// nothing and messages go through the system dialog.
 void ShowCoverImmediately(const std::string&) {}
 void HideCover(const std::string&) {}
-void PauseMusic() {}
-void ResumeMusic() {}
+void PauseMusic() { SoundManager::Instance()->bgm()->Pause(); }
+void ResumeMusic() { SoundManager::Instance()->bgm()->Resume(); }
 void ShowMessage(const std::string& stringId) {
     DialogManager::Instance().ShowOneButton(ShellSeams::LocalString(stringId).value_or(stringId), nullptr,
                                             "OK");

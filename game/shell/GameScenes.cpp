@@ -2,10 +2,12 @@
 
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
+#include "game/effects/EffectManager.h"
 #include "game/shell/Container.h"
 #include "game/shell/InitScreenBuilder.h"
 #include "game/shell/MainThreadQueue.h"
 #include "game/shell/VelqSDK.h"
+#include "game/sound/SoundManager.h"
 #include "game/tables/FontManager.h"
 
 namespace Velqua {
@@ -21,6 +23,7 @@ void BuildContainer(Engine::Scene&) {
     MainThreadQueue::Instance();
     // The game's own font (the default font, shipped with the packaged data).
     FontManager::Instance()->arrFont = {Engine::Font()};
+    GameObject::Create("SoundManager", root)->AddComponent<SoundManager>()->LoadPackagedClips();
 
     GameObject* binding = GameObject::Create("ContainerBindingList", root);
     container->goContainerBindingList = binding;
@@ -29,6 +32,9 @@ void BuildContainer(Engine::Scene&) {
     GameObject* lobby = GameObject::CreateRect("rtLobby", canvas, {0, 0});
     lobby->transform().SetAnchors({0, 0}, {1, 1});
     container->rtLobby = lobby;
+    GameObject* effects = GameObject::CreateRect("EffectManager", canvas, {0, 0});
+    effects->transform().SetAnchors({0, 0}, {1, 1});
+    effects->AddComponent<EffectManager>()->_rtCanvas = canvas;
     container->initScreen = BuildInitScreen(canvas);
 }
 

@@ -1,6 +1,7 @@
 #include "game/shell/ShellSeams.h"
 
 #include "engine/platform/Application.h"
+#include "game/sound/SoundManager.h"
 #include "game/tables/FontManager.h"
 #include "game/tables/JsonManager.h"
 #include "game/tables/LocalizationManager.h"
@@ -35,7 +36,11 @@ std::optional<std::string> LocalString(const std::string& id) {
 void SetUserId(const std::string&) {}
 void InitializePlayerRecord() {}
 void InitializeTimers() {}
-void InitializeSound() {}
+void InitializeSound() {
+    SoundManager* sound = SoundManager::Instance();
+    sound->Initialize();
+    sound->bgm()->Play(E_BGM::bgm_game);
+}
 void InitializeAnalytics() {}
 void ShowStartupNotices(std::function<void()> onComplete) {
     if (onComplete) onComplete();
@@ -72,7 +77,9 @@ void ShowQuitQuestion() {
 
 void HideAllPopups() {}
 void UnregisterHighlights() {}
-void StopMusic() {}
+void StopMusic() {
+    if (SoundManager* sound = SoundManager::InstanceIfExists()) sound->bgm()->Stop();
+}
 void UnloadAllContent() {}
 void ResetStores() {}
 void ClearStore() {}
@@ -82,6 +89,6 @@ void ReplacePlainManagers() {
     LocalizationManager::NewInstance();
 }
 
-void PlayButtonSound() {}
+void PlayButtonSound() { SoundManager::Instance()->sfx()->Play(E_SFX::button); }
 
 }  // namespace Velqua::ShellSeams

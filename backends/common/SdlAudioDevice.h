@@ -1,0 +1,45 @@
+// Sound through SDL2_mixer: clips are WAV files decoded into the mixer's format, voices
+// are mixer channels (more are added when all are busy). It opens the default output;
+// when there is none (a machine without a sound card, a container), it opens SDL's dummy
+// driver instead, so the game runs silently rather than failing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioDevice.h"
+
+namespace Velqua::Engine::Backend {
+
+class SdlAudioDevice : public AudioDevice {
+public:
+    // driver: an SDL audio driver to use first ("" = SDL's choice).
+    explicit SdlAudioDevice(const std::string& driver = "");
+    ~SdlAudioDevice() override;
+    SdlAudioDevice(const SdlAudioDevice&) = delete;
+    SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
+
+    bool ok() const { return _open; }
+    // The SDL driver in use ("dummy" when there was no output).
+    const std::string& driver() const { return _driver; }
+
+    std::shared_ptr<AudioClip> LoadClip(const std::string& path) override;
+    VoiceId Start(const std::shared_ptr<AudioClip>& clip, bool loop, float volume) override;
+    void Stop(VoiceId voice) override;
+    void SetVolume(VoiceId voice, float volume) override;
+    bool IsPlaying(VoiceId voice) const override;
+
+private:
+    bool Open(const char* driver);
+    // The channel a live voice plays on, or -1.
+    int ChannelOf(VoiceId voice) const;
+
+    bool _open = false;
+    std::string _driver;
+    int _frequency = 0, _channels = 0, _bytesPerFrame = 0;
+    std::vector<VoiceId> _owner;  // per mixer channel: the voice started on it last
+    VoiceId _nextId = 1;
+};
+
+}  // namespace Velqua::Engine::Backend
