@@ -5,13 +5,14 @@
 namespace Velqua::Engine {
 
 std::vector<HandleTable::Slot>& HandleTable::Slots() {
-    static std::vector<Slot> slots(1);  // index 0 is the empty handle
-    return slots;
+    // Never destroyed: objects owned by other statics unregister during process exit.
+    static auto* slots = new std::vector<Slot>(1);  // index 0 is the empty handle
+    return *slots;
 }
 
 std::vector<uint32_t>& HandleTable::FreeList() {
-    static std::vector<uint32_t> free;
-    return free;
+    static auto* free = new std::vector<uint32_t>();
+    return *free;
 }
 
 HandleTable::Id HandleTable::Register(Object* obj) {

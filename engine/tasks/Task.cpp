@@ -168,8 +168,9 @@ void WaitUntil::await_suspend(std::coroutine_handle<TaskPromise> h) noexcept {
 // ---------------- Scheduler ----------------
 
 std::vector<TaskRunner*>& Scheduler::Runners() {
-    static std::vector<TaskRunner*> runners;
-    return runners;
+    // Never destroyed: runners owned by other statics may unregister during process exit.
+    static auto* runners = new std::vector<TaskRunner*>();
+    return *runners;
 }
 
 void Scheduler::Register(TaskRunner* r) {
@@ -185,6 +186,12 @@ void Scheduler::Unregister(TaskRunner* r) {
     }
 }
 
+namespace {
+// Waits are given in single-precision seconds (0.1f is a little over 0.1) while frames add
+// up in double; a wait ends in the frame that reaches it within a few microseconds.
+constexpr double kDueTolerance = 1e-5;
+}  // namespace
+
 bool Scheduler::IsDue(const TaskState& s, TaskPhase phase) {
     if (s.done || s.running || s.stopRequested) return false;
     switch (s.wait) {
@@ -193,9 +200,9 @@ bool Scheduler::IsDue(const TaskState& s, TaskPhase phase) {
         case WaitKind::NextFrame:
             return phase == TaskPhase::Update && Time::frameCount() > s.frame;
         case WaitKind::Seconds:
-            return phase == TaskPhase::Update && Time::time() >= s.until - 1e-9;
+            return phase == TaskPhase::Update && Time::time() >= s.until - kDueTolerance;
         case WaitKind::Realtime:
-            return phase == TaskPhase::Update && Time::unscaledTime() >= s.until - 1e-9;
+            return phase == TaskPhase::Update && Time::unscaledTime() >= s.until - kDueTolerance;
         case WaitKind::EndOfFrame:
             return phase == TaskPhase::EndOfFrame;
         case WaitKind::FixedUpdate:
