@@ -6,7 +6,11 @@
 #include "game/tables/LocalizationManager.h"
 #include "game/tables/TableManager.h"
 #include "game/garden/TutorialManager.h"
+#include "game/ui/CoverManager.h"
 #include "game/ui/DialogManager.h"
+#include "game/ui/HighlightManager.h"
+#include "game/ui/PopupCommon.h"
+#include "game/ui/PopupManager.h"
 
 namespace Velqua::ShellSeams {
 
@@ -54,24 +58,34 @@ void SaveAll() {}
 void SendAllLocalPush() {}
 
 bool IsInputCoverShown() {
-    return false;
+    CoverManager* cover = CoverManager::InstanceIfExists();
+    return cover && cover->IsShowInHierarchy();
 }
 bool OfferBackKeyToCurrentPopup() {
-    return false;
+    PopupManager* popups = PopupManager::InstanceIfExists();
+    return popups && popups->OfferBackKey();
 }
 void ShowQuitQuestion() {
-    // Until the game's own dialog exists the question goes through the system dialog.
-    std::string text = LocalString("130002").value_or("Do you want to quit the game?");
+    PopupCommon* popup = PopupManager::Instance()->Show<PopupCommon>();
+    if (popup) {
+        popup->TwoButtonWithStringtable("130002", nullptr, [] { Engine::Application::Quit(); });
+        return;
+    }
+    // Without the game's dialog the question still gets asked, by the system dialog.
     DialogManager::Instance().ShowTwoButton(
-        text,
+        LocalString("130002").value_or("Quit the game?"),
         [](bool right) {
             if (right) Engine::Application::Quit();
         },
-        "No", "Yes");
+        LocalString("2").value_or("Cancel"), LocalString("1").value_or("OK"));
 }
 
-void HideAllPopups() {}
-void UnregisterHighlights() {}
+void HideAllPopups() {
+    if (PopupManager* popups = PopupManager::InstanceIfExists()) popups->HideAll();
+}
+void UnregisterHighlights() {
+    if (HighlightManager* highlights = HighlightManager::InstanceIfExists()) highlights->UnregistAll();
+}
 void StopMusic() {}
 void UnloadAllContent() {}
 void ResetStores() {}
@@ -82,6 +96,11 @@ void ReplacePlainManagers() {
     LocalizationManager::NewInstance();
 }
 
-void PlayButtonSound() {}
+void PlayButtonSound() {
+    if (soundObserver) soundObserver("button");
+}
+void PlayPopupOpenSound() {
+    if (soundObserver) soundObserver("sfx_ui_popup_open");
+}
 
 }  // namespace Velqua::ShellSeams
