@@ -11,6 +11,7 @@
 #include "engine/prefs/Preferences.h"
 #include "engine/scene/World.h"
 #include "engine/tasks/Scheduler.h"
+#include "game/ui/UiPreview.h"
 
 namespace Velqua {
 
@@ -79,6 +80,7 @@ SimDriver::~SimDriver() {
     Engine::PlatformLog::RemoveSink(_logSink);
     Engine::NativeDialog::SetCurrent(nullptr);
     Engine::AdvertNetwork::SetCurrent(nullptr);
+    Engine::Toast::SetCurrent(nullptr);
 }
 
 bool SimDriver::Start(std::string& error) {
@@ -92,6 +94,9 @@ bool SimDriver::Start(std::string& error) {
     Engine::NativeDialog::SetCurrent(_dialog);
     _adverts = std::make_shared<Engine::ScriptedAdvertNetwork>();
     Engine::AdvertNetwork::SetCurrent(_adverts);
+    // Toasts are recorded and shown in the dump, as a phone would show them over the game.
+    _toast = std::make_shared<Engine::RecordingToast>();
+    Engine::Toast::SetCurrent(_toast);
     _host.Launch({_options.dataDir, _options.packagedDir, _clock, _options.language});
     if (_io.onLaunch) _io.onLaunch();
     Frame(kFrame);
@@ -365,6 +370,16 @@ bool SimDriver::Execute(const std::string& rawLine, std::string& error) {
         _nextStore = w[1];
         return true;
     }
+    if (cmd == "preview") {
+        // preview NAME [ko|en]: opens a common dialog, the cover or a toast (see UiPreview).
+        if (w.size() != 2 && w.size() != 3) {
+            error = "preview takes a name and an optional language: " + line;
+            return false;
+        }
+        if (!UiPreview::Open(w[1], w.size() == 3 ? w[2] : "", error)) return false;
+        Frame(kFrame);
+        return true;
+    }
     error = "unknown command: " + cmd;
     return false;
 }
@@ -417,6 +432,7 @@ json SimDriver::Dump() const {
     }
     doc["ui"] = std::move(ui);
     doc["log"] = _logLines;
+    doc["toasts"] = _toast ? _toast->shown() : std::vector<std::string>{};
     doc["time"] = {{"clock", _clock ? _clock->Now().ToIso8601() : ""}, {"gameSeconds", Engine::Time::time()}};
     return doc;
 }

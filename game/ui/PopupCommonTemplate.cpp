@@ -25,6 +25,9 @@ namespace {
 constexpr float kDimAlpha = 0.55f;
 constexpr Color kInk = Color::Hex(0x5a3b2a);
 constexpr Color kTitleInk = Color::Hex(0x7a3046);
+// Labels in a dark tone of their button's colour read better than white on pastel.
+constexpr Color kGreenInk = Color::Hex(0x2f6b3b);
+constexpr Color kBlueInk = Color::Hex(0x2b4f7a);
 
 struct Size {
     Vector2 window;
@@ -54,7 +57,7 @@ Text* Label(const char* name, GameObject* parent, Vector2 pos, Vector2 size, int
 
 // Pill buttons: the picture's nine-slice keeps the rounded ends and the lip at any width.
 Engine::Button* PillButton(const char* name, GameObject* parent, Vector2 pos, float width, const char* colour,
-                           const char* labelName, Text*& label) {
+                           Color ink, const char* labelName, Text*& label) {
     GameObject* go = Rect(name, parent, pos, {width, 136});
     auto* img = go->AddComponent<Image>();
     img->SetSprite(
@@ -63,7 +66,7 @@ Engine::Button* PillButton(const char* name, GameObject* parent, Vector2 pos, fl
     auto* b = go->AddComponent<Engine::Button>();
     b->pressedScale = 0.95f;
     // The face sits above the 16 px lip.
-    label = Label(labelName, go, {0, 8}, {width - 80, 96}, 52, 28, Color::White());
+    label = Label(labelName, go, {0, 8}, {width - 80, 96}, 52, 28, ink);
     return b;
 }
 
@@ -95,13 +98,14 @@ GameObject* Build(GameObject* parent, const char* name, const Size& s) {
     popup->textTitle = Label("textTitle", root, {0, s.window.y / 2 - 4}, {460, 80}, 52, 28, kTitleInk);
     popup->descText = Label("descText", root, {0, s.descY}, s.desc, 50, 26, kInk);
     popup->descText->SetLineSpacing(1.15f);
-    float half = s.window.x / 4 + 10;
+    // Two buttons of 320 inside the frame's 80 px border, 60 apart.
+    float half = 190;
     popup->buttonOne =
-        PillButton("buttonOne", root, {0, s.buttonsY}, 420, "green", "textOne", popup->textOne);
-    popup->buttonLeft =
-        PillButton("buttonLeft", root, {-half, s.buttonsY}, 360, "blue", "textLeft", popup->textLeft);
-    popup->buttonRight =
-        PillButton("buttonRight", root, {half, s.buttonsY}, 360, "green", "textRight", popup->textRight);
+        PillButton("buttonOne", root, {0, s.buttonsY}, 420, "green", kGreenInk, "textOne", popup->textOne);
+    popup->buttonLeft = PillButton("buttonLeft", root, {-half, s.buttonsY}, 320, "blue", kBlueInk, "textLeft",
+                                   popup->textLeft);
+    popup->buttonRight = PillButton("buttonRight", root, {half, s.buttonsY}, 320, "green", kGreenInk,
+                                    "textRight", popup->textRight);
     popup->buttonLeft->gameObject()->SetActive(false);
     popup->buttonRight->gameObject()->SetActive(false);
     popup->animatorRoot = PopupAnimations::Add(

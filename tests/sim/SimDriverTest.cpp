@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -128,7 +129,8 @@ TEST(SimDriver, BackKeyOnTheTitleAsksWhetherToQuitAndTheRightButtonQuits) {
 
 TEST(SimDriver, StartButtonWorksOnlyAfterItsGuardAndThenRemovesTheTitle) {
     Velqua::Test::TempDir tmp;
-    SimRun r = RunSim((tmp.path() / "data").string(), std::string(VELQUA_SOURCE_DIR) + "/tests/e2e/start.sim", tmp.str());
+    SimRun r = RunSim((tmp.path() / "data").string(), std::string(VELQUA_SOURCE_DIR) + "/tests/e2e/start.sim",
+                      tmp.str());
     ASSERT_EQ(r.status, 0) << r.out;
     auto early = nlohmann::json::parse(std::ifstream(tmp.path() / "early.json"));
     auto started = nlohmann::json::parse(std::ifstream(tmp.path() / "started.json"));
@@ -152,4 +154,20 @@ TEST(SimDriver, TheLanguageOfTheFirstStartIsKeptWhateverTheDeviceSaysLater) {
     EXPECT_EQ(storedAfter("korean", "ko"), 23);
     EXPECT_EQ(storedAfter("korean", "en"), 23);
     EXPECT_EQ(storedAfter("english", "en"), 10);
+}
+
+TEST(SimDriver, PopupsScriptShowsTheDialogsTheCoverAndAToastWithoutErrors) {
+    Velqua::Test::TempDir tmp;
+    SimRun r = RunSim((tmp.path() / "data").string(),
+                      std::string(VELQUA_SOURCE_DIR) + "/tests/e2e/popups.sim", tmp.str());
+    ASSERT_EQ(r.status, 0) << r.out;
+    for (const char* shot :
+         {"quit_question.png", "common_two_ko.png", "common_one_en.png", "lack_coin.png", "cover.png"})
+        EXPECT_GT(std::filesystem::file_size(tmp.path() / shot), 10000u) << shot;
+    auto cover = nlohmann::json::parse(std::ifstream(tmp.path() / "cover.json"));
+    EXPECT_NE(FindByPath(cover["ui"], "CoverManager/goIcon"), nullptr) << cover["ui"].dump(1);
+    EXPECT_EQ(FindByPath(cover["ui"], "PopupCommon"), nullptr) << "the cover kept the back key from asking";
+    auto toast = nlohmann::json::parse(std::ifstream(tmp.path() / "toast.json"));
+    EXPECT_EQ(toast["toasts"], nlohmann::json::array({"Not Enough NyangCoins"}));
+    EXPECT_TRUE(toast["log"].empty()) << toast["log"].dump(1);
 }
