@@ -23,6 +23,9 @@ template <class T, class P>
 class PopupSceneSingleton : public SceneSingleton<T> {
 public:
     using Map = Engine::OrderedMap<std::string, Engine::Handle<P>>;
+    // Canvases drawn from this order up are overlays (the input cover, toasts), never the
+    // screens' canvas the popups belong under.
+    static constexpr int OVERLAY_SORTING_ORDER = 100;
 
     // The registered popup of type Q, made from its template first if there is none.
     template <class Q>
@@ -153,7 +156,8 @@ private:
                 Engine::GameObject* r = sc->GetRoot(i);
                 if (r == go || r->isDestroying() || r->layer() != uiLayer) continue;
                 auto* c = r->GetComponent<Engine::Canvas>();
-                if (c && (!best || c->sortingOrder() < best->sortingOrder())) best = c;
+                if (!c || c->sortingOrder() >= OVERLAY_SORTING_ORDER) continue;
+                if (!best || c->sortingOrder() < best->sortingOrder()) best = c;
             }
         if (best) {
             go->SetParent(best->gameObject());

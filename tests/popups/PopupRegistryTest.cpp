@@ -63,6 +63,15 @@ TEST_F(PopupRegistry, TheRegistryLivesUnderTheUiCanvasOnTheUiLayer) {
     EXPECT_EQ(Popups().transform().size().x, 1080.0f);
 }
 
+TEST_F(PopupRegistry, TheRegistryNeverGoesUnderTheCoverEvenWhenTheCoverCameFirst) {
+    CoverManager::Instance()->ShowImmediately(CoverManager::E_Type::AD, false);
+    CoverManager::Instance()->Hide(CoverManager::E_Type::AD);
+    TestPopupA* a = Popups().Show<TestPopupA>();
+    EXPECT_FALSE(a->gameObject()->IsChildOf(CoverManager::Instance()->gameObject()));
+    RunFrames(1);
+    EXPECT_TRUE(a->gameObject()->activeInHierarchy()) << "the cover going away must not take the popup along";
+}
+
 TEST_F(PopupRegistry, AMissingTemplateIsLoggedAndNothingIsRegisteredOrShown) {
     Engine::LogCapture log(Engine::LogLevel::Error);
     EXPECT_EQ(Popups().Show<NotRegisteredPopup>(), nullptr);
