@@ -11,6 +11,7 @@
 #include "engine/prefs/Preferences.h"
 #include "engine/scene/World.h"
 #include "engine/tasks/Scheduler.h"
+#include "game/ui/UiPreview.h"
 
 namespace Velqua {
 
@@ -80,6 +81,7 @@ SimDriver::~SimDriver() {
     Engine::NativeDialog::SetCurrent(nullptr);
     Engine::AdvertNetwork::SetCurrent(nullptr);
     Engine::AudioDevice::SetCurrent(nullptr);
+    Engine::Toast::SetCurrent(nullptr);
 }
 
 bool SimDriver::Start(std::string& error) {
@@ -95,6 +97,9 @@ bool SimDriver::Start(std::string& error) {
     Engine::AdvertNetwork::SetCurrent(_adverts);
     _audio = std::make_shared<Engine::SilentAudioDevice>();
     Engine::AudioDevice::SetCurrent(_audio);
+    // Toasts are recorded and shown in the dump, as a phone would show them over the game.
+    _toast = std::make_shared<Engine::RecordingToast>();
+    Engine::Toast::SetCurrent(_toast);
     _host.Launch({_options.dataDir, _options.packagedDir, _clock, _options.language});
     if (_io.onLaunch) _io.onLaunch();
     Frame(kFrame);
@@ -368,6 +373,16 @@ bool SimDriver::Execute(const std::string& rawLine, std::string& error) {
         _nextStore = w[1];
         return true;
     }
+    if (cmd == "preview") {
+        // preview NAME [ko|en]: opens a common dialog, the cover or a toast (see UiPreview).
+        if (w.size() != 2 && w.size() != 3) {
+            error = "preview takes a name and an optional language: " + line;
+            return false;
+        }
+        if (!UiPreview::Open(w[1], w.size() == 3 ? w[2] : "", error)) return false;
+        Frame(kFrame);
+        return true;
+    }
     error = "unknown command: " + cmd;
     return false;
 }
@@ -428,6 +443,7 @@ json SimDriver::Dump() const {
         for (const auto& p : _audio->PlayedInFrame(Engine::Time::frameCount())) sound["lastFrame"].push_back(p.clip);
     }
     doc["sound"] = std::move(sound);
+    doc["toasts"] = _toast ? _toast->shown() : std::vector<std::string>{};
     doc["time"] = {{"clock", _clock ? _clock->Now().ToIso8601() : ""}, {"gameSeconds", Engine::Time::time()}};
     return doc;
 }

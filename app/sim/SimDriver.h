@@ -1,6 +1,6 @@
 // The headless driver: runs the game on the headless backend with a virtual clock and
 // executes a script of commands (wait, clock, tap, drag, click, key, app, restart, shot,
-// dump, ad, store). Each command either succeeds or stops the script with a message.
+// dump, ad, store, preview). Each command either succeeds or stops the script with a message.
 #pragma once
 
 #include <functional>
@@ -15,6 +15,7 @@
 #include "engine/audio/SilentAudioDevice.h"
 #include "engine/platform/NativeDialog.h"
 #include "engine/services/ScriptedAdvertNetwork.h"
+#include "engine/platform/Toast.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Clock.h"
 
@@ -65,6 +66,7 @@ private:
     std::shared_ptr<Engine::ScriptedNativeDialog> _dialog;
     std::shared_ptr<Engine::ScriptedAdvertNetwork> _adverts;
     std::shared_ptr<Engine::SilentAudioDevice> _audio;
+    std::shared_ptr<Engine::RecordingToast> _toast;
     std::vector<std::string> _logLines;
     int _logSink = 0;
     bool _quit = false;

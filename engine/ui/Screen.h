@@ -2,6 +2,8 @@
 // is (the backend letterboxes it), plus the backend's real output size for information.
 #pragma once
 
+#include <optional>
+
 namespace Velqua::Engine {
 
 class Screen {
@@ -19,7 +21,20 @@ public:
         _outputHeight = h;
     }
 
+    // A render resolution the game asks for; the backend applies it where it can.
+    struct Resolution {
+        int width = 0, height = 0;
+        bool fullScreen = true;
+        int preferredRefreshRate = 0;
+    };
+    static void SetResolution(int w, int h, bool fullScreen, int preferredRefreshRate) {
+        _requested = Resolution{w, h, fullScreen, preferredRefreshRate};
+    }
+    static const std::optional<Resolution>& requestedResolution() { return _requested; }
+    static void ResetRequestedResolution() { _requested.reset(); }
+
 private:
+    static inline std::optional<Resolution> _requested;
     static inline int _outputWidth = kDesignWidth;
     static inline int _outputHeight = kDesignHeight;
 };

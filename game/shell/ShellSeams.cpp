@@ -7,7 +7,11 @@
 #include "game/tables/LocalizationManager.h"
 #include "game/tables/TableManager.h"
 #include "game/garden/TutorialManager.h"
+#include "game/ui/CoverManager.h"
 #include "game/ui/DialogManager.h"
+#include "game/ui/HighlightManager.h"
+#include "game/ui/PopupCommon.h"
+#include "game/ui/PopupManager.h"
 
 namespace Velqua::ShellSeams {
 
@@ -59,24 +63,34 @@ void SaveAll() {}
 void SendAllLocalPush() {}
 
 bool IsInputCoverShown() {
-    return false;
+    CoverManager* cover = CoverManager::InstanceIfExists();
+    return cover && cover->IsShowInHierarchy();
 }
 bool OfferBackKeyToCurrentPopup() {
-    return false;
+    PopupManager* popups = PopupManager::InstanceIfExists();
+    return popups && popups->OfferBackKey();
 }
 void ShowQuitQuestion() {
-    // Until the game's own dialog exists the question goes through the system dialog.
-    std::string text = LocalString("130002").value_or("Do you want to quit the game?");
+    PopupCommon* popup = PopupManager::Instance()->Show<PopupCommon>();
+    if (popup) {
+        popup->TwoButtonWithStringtable("130002", nullptr, [] { Engine::Application::Quit(); });
+        return;
+    }
+    // Without the game's dialog the question still gets asked, by the system dialog.
     DialogManager::Instance().ShowTwoButton(
-        text,
+        LocalString("130002").value_or("Quit the game?"),
         [](bool right) {
             if (right) Engine::Application::Quit();
         },
-        "No", "Yes");
+        LocalString("2").value_or("Cancel"), LocalString("1").value_or("OK"));
 }
 
-void HideAllPopups() {}
-void UnregisterHighlights() {}
+void HideAllPopups() {
+    if (PopupManager* popups = PopupManager::InstanceIfExists()) popups->HideAll();
+}
+void UnregisterHighlights() {
+    if (HighlightManager* highlights = HighlightManager::InstanceIfExists()) highlights->UnregistAll();
+}
 void StopMusic() {
     if (SoundManager* sound = SoundManager::InstanceIfExists()) sound->bgm()->Stop();
 }
@@ -89,6 +103,13 @@ void ReplacePlainManagers() {
     LocalizationManager::NewInstance();
 }
 
-void PlayButtonSound() { SoundManager::Instance()->sfx()->Play(E_SFX::button); }
+void PlayButtonSound() {
+    if (soundObserver) soundObserver("button");
+    if (SoundManager* sound = SoundManager::InstanceIfExists()) sound->sfx()->Play(E_SFX::button);
+}
+void PlayPopupOpenSound() {
+    if (soundObserver) soundObserver("sfx_ui_popup_open");
+    if (SoundManager* sound = SoundManager::InstanceIfExists()) sound->sfx()->Play(E_SFX::sfx_ui_popup_open);
+}
 
 }  // namespace Velqua::ShellSeams

@@ -56,7 +56,11 @@ void ResetStores();
 void ClearStore();
 void ReplacePlainManagers();
 
-// Sound effects the shell plays.
+// Sound effects the shell and the popups play.
 void PlayButtonSound();
+void PlayPopupOpenSound();
+// Told the name of every sound effect the seams above play ("button", "sfx_ui_popup_open"),
+// so tests and the driver can follow them while the sound room is not in.
+inline std::function<void(const std::string& name)> soundObserver;
 
 }  // namespace Velqua::ShellSeams

@@ -6,6 +6,9 @@
 #include "game/shell/Container.h"
 #include "game/shell/GameScenes.h"
 #include "game/shell/VelqSDK.h"
+#include "game/ui/CoverManager.h"
+#include "game/ui/PopupCommon.h"
+#include "game/ui/PopupManager.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace Velqua;
@@ -92,14 +95,32 @@ TEST_F(Startup, DiskFullRequestsWithinHalfASecondShowOneDialogWithTheFixedText) 
     EXPECT_EQ(retries, 11);
 }
 
-TEST_F(Startup, BackKeyWithNoPopupAsksWhetherToQuit) {
+TEST_F(Startup, BackKeyWithNoPopupAsksWhetherToQuitAndASecondBackKeyClosesTheQuestion) {
     RunFrames(2);
-    Engine::Input::PressKey(Engine::KeyCode::Escape);
-    RunFrames(1);
-    ASSERT_TRUE(dialog->open().has_value());
-    EXPECT_TRUE(dialog->open()->negative.has_value());
+    auto back = [this] {
+        Engine::Input::PressKey(Engine::KeyCode::Escape);
+        RunFrames(1);
+    };
+    back();
+    PopupCommon* quit = PopupManager::Instance()->Get<PopupCommon>();
+    ASSERT_TRUE(quit->bNowShow);
+    EXPECT_EQ(quit->descText->text(), "130002");  // no string table in this test
+    EXPECT_EQ(quit->currentButton(), PopupCommon::E_Button::CANCEL_OK);
+    EXPECT_FALSE(dialog->open().has_value()) << "the game's own dialog asks, not the system's";
+    back();  // still animating in: the cover ignores the key
+    EXPECT_TRUE(quit->bNowShow);
+    RunFor(0.5);
+    back();
+    EXPECT_FALSE(quit->gameObject()->activeSelf());
     EXPECT_FALSE(Application::quitRequested());
-    dialog->Press(false);  // the right-hand button confirms
+
+    back();
+    RunFor(0.5);
+    CoverManager::Instance()->ShowImmediately(CoverManager::E_Type::AD, true);
+    back();
+    EXPECT_TRUE(quit->bNowShow) << "an advert holds the cover: the back key does nothing";
+    CoverManager::Instance()->Hide(CoverManager::E_Type::AD);
+    quit->buttonRight->Press();  // the right-hand button confirms
     EXPECT_TRUE(Application::quitRequested());
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -11,7 +12,9 @@
 
 namespace {
 
-std::string SimPath() { return std::string(VELQUA_BINARY_DIR) + "/app/velqua-sim"; }
+std::string SimPath() {
+    return std::string(VELQUA_BINARY_DIR) + "/app/velqua-sim";
+}
 
 struct SimRun {
     int status = -1;
@@ -49,7 +52,8 @@ const nlohmann::json* FindByPath(const nlohmann::json& nodes, const std::string&
 
 TEST(SimDriver, TitleScriptEndsWithTheStartButtonShownAndNoErrors) {
     Velqua::Test::TempDir tmp;
-    SimRun r = RunSim((tmp.path() / "data").string(), std::string(VELQUA_SOURCE_DIR) + "/tests/e2e/title.sim", tmp.str());
+    SimRun r = RunSim((tmp.path() / "data").string(), std::string(VELQUA_SOURCE_DIR) + "/tests/e2e/title.sim",
+                      tmp.str());
     ASSERT_EQ(r.status, 0) << r.out;
     std::ifstream in(tmp.path() / "title.json");
     auto dump = nlohmann::json::parse(in);
@@ -105,21 +109,28 @@ TEST(SimDriver, InteractiveModeAnswersEachLine) {
     EXPECT_EQ(answers[2], "ok");
 }
 
-TEST(SimDriver, BackKeyOnTheTitleShowsTheQuitQuestionAsASystemDialogThatClickAnswers) {
+TEST(SimDriver, BackKeyOnTheTitleAsksWhetherToQuitAndTheRightButtonQuits) {
     Velqua::Test::TempDir tmp;
     auto script = tmp.path() / "s.sim";
-    std::ofstream(script) << "wait 1s\nkey back\ndump a.json\nclick NativeDialog/positive\ndump b.json\n";
+    std::ofstream(script) << "wait 1s\nkey back\nwait 0.5s\ndump a.json\nkey back\ndump b.json\n"
+                             "key back\nwait 0.5s\nclick PopupCommon/buttonRight\ndump c.json\n";
     SimRun r = RunSim((tmp.path() / "data").string(), script.string(), tmp.str());
     ASSERT_EQ(r.status, 0) << r.out;
     auto a = nlohmann::json::parse(std::ifstream(tmp.path() / "a.json"));
     auto b = nlohmann::json::parse(std::ifstream(tmp.path() / "b.json"));
-    EXPECT_NE(FindByPath(a["ui"], "NativeDialog/negative"), nullptr);
-    EXPECT_EQ(FindByPath(b["ui"], "NativeDialog"), nullptr);
+    auto c = nlohmann::json::parse(std::ifstream(tmp.path() / "c.json"));
+    EXPECT_NE(FindByPath(a["ui"], "PopupCommon/buttonLeft"), nullptr) << a["ui"].dump(1);
+    EXPECT_NE(FindByPath(a["ui"], "PopupCommon/buttonRight"), nullptr);
+    EXPECT_EQ(FindByPath(a["ui"], "PopupCommon/buttonOne"), nullptr);
+    EXPECT_EQ(FindByPath(a["ui"], "NativeDialog"), nullptr);
+    EXPECT_EQ(FindByPath(b["ui"], "PopupCommon"), nullptr) << "a second back key closes the question";
+    EXPECT_TRUE(c["ui"].empty()) << "the game has quit";
 }
 
 TEST(SimDriver, StartButtonWorksOnlyAfterItsGuardAndThenRemovesTheTitle) {
     Velqua::Test::TempDir tmp;
-    SimRun r = RunSim((tmp.path() / "data").string(), std::string(VELQUA_SOURCE_DIR) + "/tests/e2e/start.sim", tmp.str());
+    SimRun r = RunSim((tmp.path() / "data").string(), std::string(VELQUA_SOURCE_DIR) + "/tests/e2e/start.sim",
+                      tmp.str());
     ASSERT_EQ(r.status, 0) << r.out;
     auto early = nlohmann::json::parse(std::ifstream(tmp.path() / "early.json"));
     auto started = nlohmann::json::parse(std::ifstream(tmp.path() / "started.json"));
@@ -143,4 +154,20 @@ TEST(SimDriver, TheLanguageOfTheFirstStartIsKeptWhateverTheDeviceSaysLater) {
     EXPECT_EQ(storedAfter("korean", "ko"), 23);
     EXPECT_EQ(storedAfter("korean", "en"), 23);
     EXPECT_EQ(storedAfter("english", "en"), 10);
+}
+
+TEST(SimDriver, PopupsScriptShowsTheDialogsTheCoverAndAToastWithoutErrors) {
+    Velqua::Test::TempDir tmp;
+    SimRun r = RunSim((tmp.path() / "data").string(),
+                      std::string(VELQUA_SOURCE_DIR) + "/tests/e2e/popups.sim", tmp.str());
+    ASSERT_EQ(r.status, 0) << r.out;
+    for (const char* shot :
+         {"quit_question.png", "common_two_ko.png", "common_one_en.png", "lack_coin.png", "cover.png"})
+        EXPECT_GT(std::filesystem::file_size(tmp.path() / shot), 10000u) << shot;
+    auto cover = nlohmann::json::parse(std::ifstream(tmp.path() / "cover.json"));
+    EXPECT_NE(FindByPath(cover["ui"], "CoverManager/goIcon"), nullptr) << cover["ui"].dump(1);
+    EXPECT_EQ(FindByPath(cover["ui"], "PopupCommon"), nullptr) << "the cover kept the back key from asking";
+    auto toast = nlohmann::json::parse(std::ifstream(tmp.path() / "toast.json"));
+    EXPECT_EQ(toast["toasts"], nlohmann::json::array({"Not Enough NyangCoins"}));
+    EXPECT_TRUE(toast["log"].empty()) << toast["log"].dump(1);
 }

@@ -1,0 +1,15 @@
+#include "game/ui/LocalText.h"
+
+#include "game/shell/ShellSeams.h"
+
+namespace Velqua {
+
+std::string LocalText::Get(const std::string& id) {
+    return ShellSeams::LocalString(id).value_or(id);
+}
+
+void LocalText::SetWithId(Engine::Text* label, const std::string& id) {
+    if (label) label->SetText(Get(id));
+}
+
+}  // namespace Velqua
