@@ -60,7 +60,6 @@ WebRequest::WebRequest(std::string url, WebRequestOptions options)
 
 std::shared_ptr<WebRequest> WebRequest::Get(std::string url, WebRequestOptions options) {
     std::shared_ptr<WebRequest> r(new WebRequest(std::move(url), options));
-    ++_started;
     if (r->_url.starts_with(kFileScheme)) {
         // A local read of bounded size: done at once, so a start-up that reads the packaged
         // folder takes the same frames however fast the machine (the headless driver's
@@ -70,6 +69,7 @@ std::shared_ptr<WebRequest> WebRequest::Get(std::string url, WebRequestOptions o
         return r;
     }
     ++_active;
+    ++_started;
     // The worker owns copies of everything it touches, so it never reads the request object.
     r->_worker = std::thread([url = r->_url, opts = r->_options, state = r->_state] {
         Run(url, opts, *state);

@@ -66,8 +66,8 @@ public:
 
     // Requests started and not yet done, in this process (tests use it to prove none was made).
     static int activeCount() { return _active.load(); }
-    // Requests ever started through Get, in this process.
-    static uint64_t startedCount() { return _started.load(); }
+    // Network requests ever started, in this process (file reads are not counted).
+    static uint64_t networkRequestCount() { return _started.load(); }
 
 private:
     struct State {
