@@ -45,13 +45,17 @@ void AssetBundleResourceAssets::CheckFileSize(const std::vector<std::string>& li
 
 void AssetBundleResourceAssets::CheckPatch(DelegateCheckComplete complete_, DelegateDownloadFail fail_) {
     if (complete_) delegateCheckComplete.Add(std::move(complete_));
-    if (fail_) delegateDownloadFail.Add(std::move(fail_));
+    // The check's fail callback belongs to the check: once it has reported, a failure of
+    // the download reaches only the download's callback, so no failure is told twice.
+    if (_checkFailId) delegateDownloadFail.Remove(_checkFailId);
+    _checkFailId = fail_ ? delegateDownloadFail.Add(std::move(fail_)) : 0;
     VelqSDK::Instance()->StartRoutine(CheckPatchRoutine());
 }
 
 Engine::Task AssetBundleResourceAssets::CheckPatchRoutine() {
     if (!AssetBundleManageInfo::RESOURCE_ASSETBUNDLE_USE) {
         co_await Engine::NextFrame{};
+        EndCheck();
         OnDownloadComplete();
         co_return;
     }
@@ -70,7 +74,13 @@ Engine::Task AssetBundleResourceAssets::CheckPatchRoutine() {
         if (!head->isNetworkError() && !head->isHttpError()) data->downloadBytes = head->expectedBytes();
     }
     uint64_t size = QueuedDownloadBytes();
+    EndCheck();
     delegateCheckComplete.InvokeOnce(size);
+}
+
+void AssetBundleResourceAssets::EndCheck() {
+    if (_checkFailId) delegateDownloadFail.Remove(_checkFailId);
+    _checkFailId = 0;
 }
 
 uint64_t AssetBundleResourceAssets::QueuedDownloadBytes() const {
@@ -310,6 +320,7 @@ void AssetBundleResourceAssets::OnDownloadFail(E_FailReason eFailReason_) {
     delegateDownloadComplete.Clear();
     delegateDownloadProgress.Clear();
     delegateDownloadFail.InvokeOnce(eFailReason_);
+    _checkFailId = 0;
 }
 
 void AssetBundleResourceAssets::OnDownloadComplete() {

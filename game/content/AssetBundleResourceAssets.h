@@ -122,12 +122,15 @@ public:
 private:
     Engine::Task CheckPatchRoutine();
     Engine::Task PatchRoutine();
+    void EndCheck();
     // Writes a downloaded bundle file whole; false with the reason on failure.
     bool WriteBundleFile(const std::string& name, const Bytes& bytes, std::string& error);
 
     std::vector<std::string> _listDownload;
     // Set when the check failed, so the routine does not report a size after it.
     bool _bCheckFailed = false;
+    // The fail callback the running check added; dropped once the check has reported.
+    int _checkFailId = 0;
 };
 
 }  // namespace Velqua
