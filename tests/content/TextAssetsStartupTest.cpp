@@ -251,3 +251,49 @@ TEST_F(TextStartup, ManageFileNamingPathsOutsideTheContentFolderWritesNothingThe
     EXPECT_FALSE(fs::exists(tmp.path() / "x"));
     EXPECT_FALSE(fs::exists("/tmp/abs"));
 }
+
+TEST_F(TextStartup, WithTheCloudSwitchOnAStaleBundleIsFetchedAndAnUnreachableServerFallsBack) {
+    AssetBundleManageInfo::JSON_ASSETBUNDLE_USE_CLOUD = true;
+    Start();  // no server set: the stored copy after a first copy
+    log->Clear();
+
+    // The server's catalogue names a new hash for "table": only that bundle is fetched.
+    VT::LocalContentServer server;
+    ServePackagedSet(server);
+    auto real = Engine::BundleCatalogue::FromManageFile(
+        *Engine::BundleArchive::OpenFile(VT::PackagedText() / "Android"));
+    Engine::BundleCatalogue changed;
+    for (auto b : real->Bundles()) {
+        if (b.name == "table") b.hash = Engine::Hash128::Of(std::string_view("a newer table"));
+        changed.Add(b);
+    }
+    server.Put(std::string(kServerFolder) + "Android", *changed.ToManageFile());
+    AssetBundleTextAssets* text = Start();
+    EXPECT_EQ(server.RequestCount(std::string(kServerFolder) + "table"), 1);
+    EXPECT_EQ(server.RequestCount(std::string(kServerFolder) + "string"), 0);
+    EXPECT_EQ(VT::ReadAll(TextFolder() / "Android"), *changed.ToManageFile())
+        << "the server's manage file is kept";
+    EXPECT_FALSE(fs::exists(TextFolder() / "temp.tmp"));
+    ExpectEveryTableResolves(text);
+
+    // Server gone and no stored manage file: the packaged set is copied and the miss logged.
+    server.Remove(std::string(kServerFolder) + "Android");
+    fs::remove(TextFolder() / "Android");
+    log->Clear();
+    text = Start();
+    EXPECT_EQ(text->copyCount(), 1);
+    EXPECT_TRUE(log->Contains("에셋번들 관리를 위한 Android파일을 찾을 수 없습니다. "));
+    ExpectEveryTableResolves(text);
+}
+
+TEST_F(TextStartup, DiskFullWhileStoringShowsTheNoticeWhoseButtonQuits) {
+    AssetBundleLoaderBase::ShowDiskFullAndQuit("Permission denied");
+    RunFor(1.0);
+    EXPECT_FALSE(dialog->open().has_value()) << "only a full disk is answered";
+    AssetBundleLoaderBase::ShowDiskFullAndQuit("Disk full");
+    RunFor(0.6);
+    ASSERT_TRUE(dialog->open().has_value());
+    EXPECT_FALSE(Engine::Application::quitRequested());
+    ASSERT_TRUE(dialog->Press(true));
+    EXPECT_TRUE(Engine::Application::quitRequested());
+}
