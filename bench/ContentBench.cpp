@@ -93,10 +93,15 @@ void BM_ReadEveryTable(benchmark::State& state) {
         AssetBundleManager::Instance()->UnloadAll();
         state.ResumeTiming();
         size_t bytes = 0;
-        for (const char* name : kTables)
-            if (auto asset = AssetBundleManager::Instance()->textAssets()->GetAssetFromAssetBundle<TextAsset>(
-                    name, true, true))
-                bytes += asset->bytes().size();
+        for (const char* name : kTables) {
+            auto asset = AssetBundleManager::Instance()->textAssets()->GetAssetFromAssetBundle<TextAsset>(
+                name, true, true);
+            if (!asset) {
+                state.SkipWithError("a table did not resolve");
+                break;
+            }
+            bytes += asset->bytes().size();
+        }
         benchmark::DoNotOptimize(bytes);
     }
     Engine::World::Reset();
