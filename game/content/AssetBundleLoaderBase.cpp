@@ -102,7 +102,13 @@ std::unique_ptr<Engine::BundleArchive> AssetBundleLoaderBase::CreateManageFile(
     std::string temp = JoinPath(_strLocalPath, "temp.tmp");
     const Bytes& data = webRequest_.data();
     std::string error;
-    if (!Engine::AtomicFile::Write(temp, data, &error)) ShowDiskFullAndQuit(error);
+    if (!Engine::AtomicFile::Write(temp, data, &error)) {
+        Debug::LogError("CreateManageFile: cannot write " + temp + ": " + error);
+        ShowDiskFullAndQuit(error);
+        // A staging file left from an earlier run is not this download: never install it.
+        fs::remove(temp, ec);
+        return GetAssetBundle();
+    }
     auto archive = Engine::BundleArchive::OpenFile(temp);
     if (!archive) {
         fs::remove(temp, ec);

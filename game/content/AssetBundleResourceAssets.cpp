@@ -49,10 +49,10 @@ void AssetBundleResourceAssets::CheckPatch(DelegateCheckComplete complete_, Dele
     // the download reaches only the download's callback, so no failure is told twice.
     if (_checkFailId) delegateDownloadFail.Remove(_checkFailId);
     _checkFailId = fail_ ? delegateDownloadFail.Add(std::move(fail_)) : 0;
-    VelqSDK::Instance()->StartRoutine(CheckPatchRoutine());
+    VelqSDK::Instance()->StartRoutine(CheckPatchRoutine(weak_from_this().lock()));
 }
 
-Engine::Task AssetBundleResourceAssets::CheckPatchRoutine() {
+Engine::Task AssetBundleResourceAssets::CheckPatchRoutine(std::shared_ptr<AssetBundleLoaderBase>) {
     if (!AssetBundleManageInfo::RESOURCE_ASSETBUNDLE_USE) {
         co_await Engine::NextFrame{};
         EndCheck();
@@ -94,10 +94,10 @@ void AssetBundleResourceAssets::Download(DelegateDownloadProgress progress_,
     if (progress_) delegateDownloadProgress.Add(std::move(progress_));
     if (complete_) delegateDownloadComplete.Add(std::move(complete_));
     if (fail_) delegateDownloadFail.Add(std::move(fail_));
-    VelqSDK::Instance()->StartRoutine(PatchRoutine());
+    VelqSDK::Instance()->StartRoutine(PatchRoutine(weak_from_this().lock()));
 }
 
-Engine::Task AssetBundleResourceAssets::PatchRoutine() {
+Engine::Task AssetBundleResourceAssets::PatchRoutine(std::shared_ptr<AssetBundleLoaderBase>) {
     if (_listAssetBundleDatForDownload.empty()) co_return;
     co_await DownloadAssetBundle();
 }
@@ -255,7 +255,7 @@ Engine::Task AssetBundleResourceAssets::DownloadAssetBundle() {
                 std::weak_ptr<AssetBundleLoaderBase> weak = weak_from_this();
                 VelqSDK::Instance()->ShowLocalSpaceLackPopup([weak] {
                     if (auto self = std::static_pointer_cast<AssetBundleResourceAssets>(weak.lock()))
-                        VelqSDK::Instance()->StartRoutine(self->DownloadAssetBundle());
+                        VelqSDK::Instance()->StartRoutine(self->PatchRoutine(self));
                 });
                 co_return;
             }

@@ -120,8 +120,9 @@ public:
     const std::vector<std::string>& downloadRequests() const { return _listDownload; }
 
 private:
-    Engine::Task CheckPatchRoutine();
-    Engine::Task PatchRoutine();
+    // The routines keep the loader alive while they run (the manager may replace it).
+    Engine::Task CheckPatchRoutine(std::shared_ptr<AssetBundleLoaderBase> keepAlive_);
+    Engine::Task PatchRoutine(std::shared_ptr<AssetBundleLoaderBase> keepAlive_);
     void EndCheck();
     // Writes a downloaded bundle file whole; false with the reason on failure.
     bool WriteBundleFile(const std::string& name, const Bytes& bytes, std::string& error);

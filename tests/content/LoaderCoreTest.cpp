@@ -287,3 +287,14 @@ TEST_F(LoaderCore, DownloadedManageFileThatDoesNotOpenFallsBackToTheStoredOne) {
     EXPECT_EQ(VT::ReadAll(TextFolder() / "Android"), VT::ReadAll(VT::PackagedText() / "Android"));
     EXPECT_FALSE(fs::exists(TextFolder() / "temp.tmp"));
 }
+
+TEST_F(LoaderCore, ManageFileThatCannotBeStagedKeepsTheStoredOne) {
+    StartWith({{"Alpha", {"a1.csv"}, {}}});
+    auto stored = VT::ReadAll(TextFolder() / "Android");
+    VT::WriteAll(TextFolder() / "temp.tmp" / "in-the-way", "x");  // the staging name is taken
+    auto good = Engine::WebRequest::Get("file://" + (VT::PackagedText() / "Android").string());
+    auto archive = text()->CreateManageFile(*good);
+    ASSERT_NE(archive, nullptr);
+    EXPECT_EQ(VT::ReadAll(TextFolder() / "Android"), stored);
+    EXPECT_TRUE(log->Contains("CreateManageFile: cannot write"));
+}
