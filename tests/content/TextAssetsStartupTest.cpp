@@ -83,9 +83,11 @@ TEST_F(TextStartup, FirstStartStoresThePackagedSetEncryptedWithoutTheNetwork) {
 TEST_F(TextStartup, SecondStartCopiesNothingAndServesTheSameNames) {
     auto first = Start()->assetBundleNames();
     auto stamp = fs::last_write_time(TextFolder() / "table");
+    VT::WriteAll(TextFolder() / "temp" / "table", "left over from a download that never finished");
     log->Clear();
     AssetBundleTextAssets* text = Start();
     EXPECT_EQ(text->copyCount(), 0);
+    EXPECT_FALSE(fs::exists(TextFolder() / "temp")) << "an empty queue removes a left-over staging folder";
     EXPECT_EQ(fs::last_write_time(TextFolder() / "table"), stamp);
     ASSERT_EQ(text->assetBundleNames().size(), first.size());
     for (const auto& [asset, bundle] : first)
