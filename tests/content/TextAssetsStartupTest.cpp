@@ -7,6 +7,9 @@
 #include "engine/bundle/BundleCatalogue.h"
 #include "engine/net/WebRequest.h"
 #include "game/content/AssetBundleManager.h"
+#include "game/shell/ShellSeams.h"
+#include "game/shell/TextAssetSource.h"
+#include "game/tables/TableManager.h"
 #include "tests/content/ContentFiles.h"
 #include "tests/content/ContentFixture.h"
 #include "tests/content/LocalContentServer.h"
@@ -298,4 +301,22 @@ TEST_F(TextStartup, DiskFullWhileStoringShowsTheNoticeWhoseButtonQuits) {
     EXPECT_FALSE(Engine::Application::quitRequested());
     ASSERT_TRUE(dialog->Press(true));
     EXPECT_TRUE(Engine::Application::quitRequested());
+}
+
+TEST_F(TextStartup, StartUpSeamsServeTheRealTablesThroughTheLoader) {
+    Engine::World::Reset();
+    bool content = false, tables = false;
+    ShellSeams::InitializeContent([&] {
+        content = true;
+        ShellSeams::LoadAllTables([&] { tables = true; });
+    });
+    ASSERT_TRUE(RunUntil([&] { return tables; }));
+    EXPECT_TRUE(content);
+    ASSERT_TRUE(TableManager::Instance()->isLoadComplete());
+    EXPECT_TRUE(ShellSeams::LocalString("130003").has_value());
+    ASSERT_TRUE(TextAssetSource::Get("Config").has_value());
+    auto source = VT::ReadAll(VELQUA_SOURCE_DIR "/content/text/Table/Config.csv");
+    EXPECT_EQ(*TextAssetSource::Get("Config"), std::string(source.begin(), source.end()));
+    EXPECT_TRUE(Errors().empty()) << ::testing::PrintToString(Errors());
+    TextAssetSource::Set(nullptr, nullptr);
 }
