@@ -1,6 +1,9 @@
 #include "game/shell/ShellSeams.h"
 
 #include "engine/platform/Application.h"
+#include "game/content/AssetBundleManager.h"
+#include "game/content/TextAsset.h"
+#include "game/shell/TextAssetSource.h"
 #include "game/sound/SoundManager.h"
 #include "game/tables/FontManager.h"
 #include "game/tables/JsonManager.h"
@@ -24,11 +27,22 @@ void SetFont() {
     FontManager::Instance()->SetFont();
 }
 void InitializeContent(std::function<void()> onComplete) {
-    if (onComplete) onComplete();
+    TextAssetSource::Set(
+        [](const std::string& assetName) -> std::optional<std::string> {
+            AssetBundleManager* manager = AssetBundleManager::InstanceIfExists();
+            AssetBundleTextAssets* loader = manager ? manager->textAssets() : nullptr;
+            if (!loader) return std::nullopt;
+            std::shared_ptr<TextAsset> asset = loader->GetAssetFromAssetBundle<TextAsset>(assetName, true, true);
+            if (!asset) return std::nullopt;
+            return asset->text();
+        },
+        [](const std::string&) {
+            // The reader holds only a copy of the text; the asset object is already gone.
+            // The loader is not told, so text bundles stay open until UnloadAll.
+        });
+    AssetBundleManager::Instance()->Initialize(std::move(onComplete));
 }
-void LoadAllTables(std::function<void()> onComplete) {
-    if (onComplete) onComplete();
-}
+void LoadAllTables(std::function<void()> onComplete) { TableManager::Instance()->LoadAllData(std::move(onComplete)); }
 std::optional<std::string> LocalString(const std::string& id) {
     TableManager* tables = TableManager::InstanceIfExists();
     if (!tables || !tables->isLoadComplete()) return std::nullopt;
@@ -94,7 +108,9 @@ void UnregisterHighlights() {
 void StopMusic() {
     if (SoundManager* sound = SoundManager::InstanceIfExists()) sound->bgm()->Stop();
 }
-void UnloadAllContent() {}
+void UnloadAllContent() {
+    if (AssetBundleManager* manager = AssetBundleManager::InstanceIfExists()) manager->UnloadAll();
+}
 void ResetStores() {}
 void ClearStore() {}
 void ReplacePlainManagers() {

@@ -5,11 +5,15 @@
 #include "engine/platform/NativeDialog.h"
 #include "game/shell/Container.h"
 #include "game/shell/GameScenes.h"
+#include "game/shell/ShellSeams.h"
 #include "game/shell/VelqSDK.h"
+#include "engine/prefs/Preferences.h"
+#include "game/content/AssetBundleUtility.h"
 #include "game/ui/CoverManager.h"
 #include "game/ui/PopupCommon.h"
 #include "game/ui/PopupManager.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/TempDir.h"
 
 using namespace Velqua;
 using Engine::Application;
@@ -22,6 +26,11 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         Application::Reset();
+        // Start-up copies the packaged content into the data folder and loads the tables.
+        Application::SetPersistentDataPath(data.str());
+        Application::SetPackagedDataPath(std::string(VELQUA_BINARY_DIR) + "/packaged");
+        AssetBundleUtility::ResetPaths();
+        Engine::Preferences::Open((data.path() / "prefs.json").string());
         dialog = std::make_shared<Engine::ScriptedNativeDialog>();
         Engine::NativeDialog::SetCurrent(dialog);
         GameScenes::Register();
@@ -30,8 +39,11 @@ protected:
     void TearDown() override {
         EngineFixture::TearDown();
         Application::Reset();
+        Engine::Preferences::Close();
+        AssetBundleUtility::ResetPaths();
         Engine::NativeDialog::SetCurrent(nullptr);
     }
+    Velqua::Test::TempDir data;
     std::shared_ptr<Engine::ScriptedNativeDialog> dialog;
 };
 
@@ -84,7 +96,9 @@ TEST_F(Startup, DiskFullRequestsWithinHalfASecondShowOneDialogWithTheFixedText) 
     sdk->ShowLocalSpaceLackPopup([&] { retries += 100; });
     RunFor(0.4);
     ASSERT_TRUE(dialog->open().has_value());
-    EXPECT_EQ(dialog->open()->message, VelqSDK::DISK_FULL_FALLBACK);
+    // The tables are loaded by now, so the text is the string table's.
+    ASSERT_TRUE(ShellSeams::LocalString("130003").has_value());
+    EXPECT_EQ(dialog->open()->message, *ShellSeams::LocalString("130003"));
     EXPECT_EQ(dialog->open()->positive, "OK");
     EXPECT_TRUE(dialog->Press(true));
     EXPECT_EQ(retries, 1);
@@ -104,7 +118,9 @@ TEST_F(Startup, BackKeyWithNoPopupAsksWhetherToQuitAndASecondBackKeyClosesTheQue
     back();
     PopupCommon* quit = PopupManager::Instance()->Get<PopupCommon>();
     ASSERT_TRUE(quit->bNowShow);
-    EXPECT_EQ(quit->descText->text(), "130002");  // no string table in this test
+    // The tables are loaded at start-up, so the question is the string table's text.
+    ASSERT_TRUE(ShellSeams::LocalString("130002").has_value());
+    EXPECT_EQ(quit->descText->text(), *ShellSeams::LocalString("130002"));
     EXPECT_EQ(quit->currentButton(), PopupCommon::E_Button::CANCEL_OK);
     EXPECT_FALSE(dialog->open().has_value()) << "the game's own dialog asks, not the system's";
     back();  // still animating in: the cover ignores the key

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/Application.h"
+#include "game/content/AssetBundleUtility.h"
 #include "game/shell/GameScenes.h"
 #include "game/shell/ShellSeams.h"
 #include "game/tables/FontManager.h"
+#include "tests/support/TempDir.h"
 #include "tests/tables/LocalizationFixture.h"
 
 using namespace Velqua;
@@ -120,6 +122,11 @@ TEST_F(LocalizationManagerTest, TheStartUpSeamChoosesTheLanguageBeforeTheTablesA
 TEST_F(LocalizationManagerTest, StartingTheGameChoosesTheLanguageAndTheGamesFont) {
     SetDevice(SystemLanguage::Korean);
     Engine::Application::Reset();
+    // Start-up stores the packaged text content below the data folder.
+    Velqua::Test::TempDir data;
+    Engine::Application::SetPersistentDataPath(data.str());
+    Engine::Application::SetPackagedDataPath(std::string(VELQUA_BINARY_DIR) + "/packaged");
+    AssetBundleUtility::ResetPaths();
     LogCapture log(LogLevel::Error);
     GameScenes::Register();
     Engine::World::LoadScene("Container", Engine::LoadSceneMode::Single);
@@ -133,4 +140,5 @@ TEST_F(LocalizationManagerTest, StartingTheGameChoosesTheLanguageAndTheGamesFont
     EXPECT_EQ(log.Count(), 0u) << log.Texts()[0];
     Engine::World::Reset();
     Engine::Application::Reset();
+    AssetBundleUtility::ResetPaths();
 }

@@ -1,0 +1,216 @@
+#include "engine/net/WebRequest.h"
+
+#include <curl/curl.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+
+#include "engine/platform/MainLoop.h"
+
+namespace Velqua::Engine {
+
+namespace {
+
+constexpr std::string_view kFileScheme = "file://";
+
+void GlobalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct Transfer {
+    const WebRequestOptions* options;
+    std::vector<uint8_t>* data;
+    std::atomic<bool>* abort;
+    std::atomic<uint64_t>* downloaded;
+    std::atomic<uint64_t>* expected;
+    bool tooLarge = false;
+};
+
+size_t OnWrite(char* ptr, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    size_t n = size * count;
+    if (t->data->size() + n > t->options->maxBytes) {
+        t->tooLarge = true;
+        return 0;  // makes curl stop with a write error
+    }
+    t->data->insert(t->data->end(), ptr, ptr + n);
+    t->downloaded->store(t->data->size(), std::memory_order_relaxed);
+    return n;
+}
+
+int OnProgress(void* user, curl_off_t dltotal, curl_off_t, curl_off_t, curl_off_t) {
+    auto* t = static_cast<Transfer*>(user);
+    if (dltotal > 0) {
+        t->expected->store(static_cast<uint64_t>(dltotal), std::memory_order_relaxed);
+        // Refuse an announced body over the limit before it arrives.
+        if (!t->options->headOnly && static_cast<uint64_t>(dltotal) > t->options->maxBytes) {
+            t->tooLarge = true;
+            return 1;
+        }
+    }
+    return t->abort->load() ? 1 : 0;
+}
+
+}  // namespace
+
+WebRequest::WebRequest(std::string url, WebRequestOptions options)
+    : _url(std::move(url)), _options(options), _state(std::make_shared<State>()) {}
+
+std::shared_ptr<WebRequest> WebRequest::Get(std::string url, WebRequestOptions options) {
+    std::shared_ptr<WebRequest> r(new WebRequest(std::move(url), options));
+    if (r->_url.starts_with(kFileScheme)) {
+        // A local read of bounded size: done at once, so a start-up that reads the packaged
+        // folder takes the same frames however fast the machine (the headless driver's
+        // virtual clock relies on that).
+        Run(r->_url, r->_options, *r->_state);
+        r->_state->done.store(true, std::memory_order_release);
+        return r;
+    }
+    ++_active;
+    ++_started;
+    // The worker owns copies of everything it touches, so it never reads the request object.
+    r->_worker = std::thread([url = r->_url, opts = r->_options, state = r->_state] {
+        Run(url, opts, *state);
+        --_active;
+        state->done.store(true, std::memory_order_release);
+        MainLoop::Wake();
+    });
+    return r;
+}
+
+std::shared_ptr<WebRequest> WebRequest::Failed(std::string url, std::string error) {
+    std::shared_ptr<WebRequest> r(new WebRequest(std::move(url), {}));
+    r->_state->networkError = true;
+    r->_state->error = std::move(error);
+    r->_state->done.store(true, std::memory_order_release);
+    return r;
+}
+
+WebRequest::~WebRequest() {
+    _state->abort.store(true);
+    if (_worker.joinable()) _worker.join();
+}
+
+WaitUntil WebRequest::Wait() const {
+    return WaitUntil([state = _state] { return state->done.load(std::memory_order_acquire); });
+}
+
+std::string WebRequest::error() const {
+    return isDone() ? _state->error : std::string();
+}
+
+const WebRequest::Bytes& WebRequest::data() const {
+    static const Bytes kEmpty;
+    return isDone() ? _state->data : kEmpty;
+}
+
+WebRequest::Bytes WebRequest::TakeData() {
+    return isDone() ? std::move(_state->data) : Bytes();
+}
+
+float WebRequest::downloadProgress() const {
+    if (isDone()) return 1.0f;
+    uint64_t expected = expectedBytes();
+    if (expected == 0) return 0.0f;
+    return static_cast<float>(static_cast<double>(downloadedBytes()) / static_cast<double>(expected));
+}
+
+void WebRequest::Run(const std::string& url, const WebRequestOptions& options, State& state) {
+    if (url.starts_with(kFileScheme)) {
+        RunFile(url.substr(kFileScheme.size()), options, state);
+        return;
+    }
+    if (!url.starts_with("http://") && !url.starts_with("https://")) {
+        state.networkError = true;
+        state.error = "unsupported address: " + url;
+        return;
+    }
+    RunHttp(url, options, state);
+}
+
+void WebRequest::RunFile(const std::string& path, const WebRequestOptions& options, State& state) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    uint64_t size = fs::file_size(path, ec);
+    if (ec) {
+        state.networkError = true;
+        state.error = "Cannot open " + path + ": " + ec.message();
+        return;
+    }
+    if (size > options.maxBytes) {
+        state.networkError = true;
+        state.error = "file of " + std::to_string(size) + " bytes is larger than the limit of " +
+                      std::to_string(options.maxBytes);
+        return;
+    }
+    state.expected.store(size, std::memory_order_relaxed);
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        state.networkError = true;
+        state.error = "Cannot open " + path;
+        return;
+    }
+    state.data.resize(size);
+    size_t got = size ? std::fread(state.data.data(), 1, size, f) : 0;
+    std::fclose(f);
+    if (got != size) {
+        state.data.clear();
+        state.networkError = true;
+        state.error = "Cannot read " + path;
+        return;
+    }
+    state.downloaded.store(size, std::memory_order_relaxed);
+    state.responseCode = 200;
+}
+
+void WebRequest::RunHttp(const std::string& url, const WebRequestOptions& options, State& state) {
+    GlobalInit();
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        state.networkError = true;
+        state.error = "curl_easy_init failed";
+        return;
+    }
+    Transfer t{&options, &state.data, &state.abort, &state.downloaded, &state.expected};
+    char errbuf[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, options.connectTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, options.timeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnWrite);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
+    if (options.headOnly) curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    CURLcode rc = curl_easy_perform(curl);
+    long code = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 0)
+        state.expected.store(static_cast<uint64_t>(length), std::memory_order_relaxed);
+    curl_easy_cleanup(curl);
+    state.responseCode = code;
+    if (rc != CURLE_OK) {
+        state.networkError = true;
+        if (t.tooLarge)
+            state.error = "response larger than the limit of " + std::to_string(options.maxBytes) + " bytes";
+        else
+            state.error = errbuf[0] ? std::string(errbuf) : std::string(curl_easy_strerror(rc));
+        state.data.clear();
+        return;
+    }
+    if (code >= 400) {
+        state.httpError = true;
+        state.error = "HTTP/1.1 " + std::to_string(code);
+    }
+}
+
+}  // namespace Velqua::Engine

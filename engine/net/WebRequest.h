@@ -1,0 +1,98 @@
+// A GET request into a byte buffer: http and https through libcurl (certificates checked),
+// and file:// reads of the packaged data folder. A network transfer runs on a worker thread;
+// the main thread polls isDone() or awaits Wait() in a task, so the frame loop never blocks
+// on the network. A file:// read is local and bounded, and is done when Get returns.
+// Destroying a request aborts its transfer and waits for the worker to end.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/tasks/Task.h"
+
+namespace Velqua::Engine {
+
+struct WebRequestOptions {
+    // Largest body the request keeps; a larger one fails the request (network error).
+    uint64_t maxBytes = 64ull << 20;
+    long connectTimeoutSeconds = 10;
+    // Whole transfer, so a stalled server cannot hold a request forever.
+    long timeoutSeconds = 120;
+    // Only the headers (HTTP HEAD): expectedBytes() gives the announced size.
+    bool headOnly = false;
+};
+
+class WebRequest {
+public:
+    using Bytes = std::vector<uint8_t>;
+
+    // Starts the request at once (network: on a worker thread; file: read now).
+    static std::shared_ptr<WebRequest> Get(std::string url, WebRequestOptions options = {});
+    // A request that is already done with a network error, for callers that must not
+    // reach out (no server configured) but share the code path of a failed request.
+    static std::shared_ptr<WebRequest> Failed(std::string url, std::string error);
+
+    ~WebRequest();
+    WebRequest(const WebRequest&) = delete;
+    WebRequest& operator=(const WebRequest&) = delete;
+
+    const std::string& url() const { return _url; }
+    bool isDone() const { return _state->done.load(std::memory_order_acquire); }
+    // Waits (in a task) until the request is done.
+    WaitUntil Wait() const;
+
+    // Valid once done.
+    bool isNetworkError() const { return isDone() && _state->networkError; }
+    bool isHttpError() const { return isDone() && _state->httpError; }
+    long responseCode() const { return isDone() ? _state->responseCode : 0; }
+    std::string error() const;
+    const Bytes& data() const;  // empty until done
+    Bytes TakeData();
+
+    // Readable at any time from the main thread.
+    uint64_t downloadedBytes() const { return _state->downloaded.load(std::memory_order_relaxed); }
+    // Size announced by the server (0 while unknown).
+    uint64_t expectedBytes() const { return _state->expected.load(std::memory_order_relaxed); }
+    // 0 to 1; 1 once done.
+    float downloadProgress() const;
+
+    // Stops the transfer; the request ends with a network error.
+    void Abort() { _state->abort.store(true); }
+
+    // Requests started and not yet done, in this process (tests use it to prove none was made).
+    static int activeCount() { return _active.load(); }
+    // Network requests ever started, in this process (file reads are not counted).
+    static uint64_t networkRequestCount() { return _started.load(); }
+
+private:
+    struct State {
+        std::atomic<bool> done{false};
+        std::atomic<bool> abort{false};
+        std::atomic<uint64_t> downloaded{0};
+        std::atomic<uint64_t> expected{0};
+        // Written by the worker before done is set.
+        bool networkError = false;
+        bool httpError = false;
+        long responseCode = 0;
+        std::string error;
+        Bytes data;
+    };
+    WebRequest(std::string url, WebRequestOptions options);
+    static void Run(const std::string& url, const WebRequestOptions& options, State& state);
+    static void RunHttp(const std::string& url, const WebRequestOptions& options, State& state);
+    static void RunFile(const std::string& path, const WebRequestOptions& options, State& state);
+
+    std::string _url;
+    WebRequestOptions _options;
+    std::shared_ptr<State> _state;
+    std::thread _worker;
+    static inline std::atomic<int> _active{0};
+    static inline std::atomic<uint64_t> _started{0};
+};
+
+}  // namespace Velqua::Engine

@@ -1,0 +1,289 @@
+#include "game/content/AssetBundleTextAssets.h"
+
+#include <filesystem>
+
+#include "engine/bundle/BundleNaming.h"
+#include "engine/platform/Application.h"
+#include "engine/prefs/Preferences.h"
+#include "engine/util/AtomicFile.h"
+#include "game/content/AssetBundleManageInfo.h"
+#include "game/content/AssetBundleUtility.h"
+#include "game/shell/GameConfig.h"
+#include "game/shell/Utility.h"
+#include "game/ui/DialogManager.h"
+
+namespace Velqua {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<Engine::BundleCatalogue> CatalogueOf(const Engine::BundleArchive& manageFile) {
+    std::string error;
+    auto catalogue = Engine::BundleCatalogue::FromManageFile(manageFile, &error);
+    if (!catalogue)
+        Debug::LogError("AssetBundleTextAssets: the manage file has no readable catalogue: " + error);
+    return catalogue;
+}
+
+}  // namespace
+
+std::string AssetBundleTextAssets::PackagedFolder() {
+    return Engine::Application::packagedDataPath() + "/TextAssets";
+}
+
+void AssetBundleTextAssets::Initialize() {
+    if (_bInit) return;
+    _eAssetBundleType = E_AssetBundleType::TEXT_ASSETS;
+    AssetBundleLoaderBase::Initialize();
+    _strBundleURL = AssetBundleUtility::GetURL(AssetBundleManageInfo::CdnServerUrl(), GameConfig::DEV_VERSION,
+                                               E_AssetBundleType::TEXT_ASSETS, _strPlatform);
+    _strLocalPath = AssetBundleUtility::BUNDLE_JSON_DATA_REAL_PATH();
+    _strEditorLocalPath = AssetBundleUtility::GetJsonBundleLocalPath(GameConfig::DEV_VERSION);
+    if (_strLocalPath.empty()) {
+        Debug::LogError(
+            "AssetBundleTextAssets: no persistent data folder is set; text content is not available");
+        return;
+    }
+    std::error_code ec;
+    if (!fs::exists(_strLocalPath, ec)) fs::create_directories(_strLocalPath, ec);
+    if (ec) Debug::LogError("AssetBundleTextAssets: cannot create " + _strLocalPath + ": " + ec.message());
+}
+
+Engine::Task AssetBundleTextAssets::SaveAndCheckAssetBundle(std::function<void()> onComplete_) {
+    if (_strLocalPath.empty()) {
+        // Nothing can be stored: the name table stays empty and every lookup says so.
+        if (onComplete_) onComplete_();
+        co_return;
+    }
+    if (Engine::Preferences::GetString(APP_VERSION_KEY, APP_VERSION_DEFAULT) != CONTENT_VERSION) {
+        co_await CopyAllFilesFromStreamAssets();
+        Engine::Preferences::SetString(APP_VERSION_KEY, CONTENT_VERSION);
+    }
+    co_await CheckVersionAssetBundle();
+    co_await SetList();
+    if (onComplete_) onComplete_();
+}
+
+Engine::Task AssetBundleTextAssets::CopyAllFilesFromStreamAssets() {
+    ++_nCopyCount;
+    const std::string packaged = PackagedFolder();
+    const std::string manageFile = JoinPath(packaged, _strPlatform);
+    auto request = Engine::WebRequest::Get(FileUrl(manageFile));
+    co_await request->Wait();
+    if (request->isNetworkError() || request->isHttpError()) {
+        Debug::LogError("AssetBundleTextAssets: cannot read the packaged manage file " + manageFile + ": " +
+                        request->error());
+        co_return;
+    }
+    auto archive = Engine::BundleArchive::OpenBytes(request->data());
+    if (!archive) co_return;
+    auto catalogue = CatalogueOf(*archive);
+    if (!catalogue) co_return;
+    for (const std::string& name : catalogue->GetAllAssetBundles()) {
+        if (!Engine::IsPlainName(name)) {
+            Debug::LogError("AssetBundleTextAssets: refused bundle name " + Engine::QuoteForLog(name));
+            continue;
+        }
+        co_await SaveStreamingAssetsToPersistantDataPath(JoinPath(packaged, name), name, false);
+        co_await SaveStreamingAssetsToPersistantDataPath(JoinPath(packaged, name + MANIFEST_SUFFIX),
+                                                         name + MANIFEST_SUFFIX, false);
+    }
+    co_await SaveStreamingAssetsToPersistantDataPath(manageFile, _strPlatform, true);
+    archive->Unload();
+}
+
+Engine::Task AssetBundleTextAssets::SaveStreamingAssetsToPersistantDataPath(std::string strAssetBundlePath_,
+                                                                            std::string strBundleName_,
+                                                                            bool bEncrypt_) {
+    // The packaged data may sit inside the application archive, which only a web request reads.
+    auto request = Engine::WebRequest::Get(FileUrl(strAssetBundlePath_));
+    co_await request->Wait();
+    if (request->isNetworkError() || request->isHttpError()) {
+        Debug::LogError("AssetBundleTextAssets: cannot read the packaged file " + strAssetBundlePath_ + ": " +
+                        request->error());
+        co_return;
+    }
+    std::string target = JoinPath(_strLocalPath, strBundleName_);
+    if (bEncrypt_) {
+        std::string error;
+        if (!Engine::AtomicFile::Write(target, request->data(), &error)) {
+            Debug::LogError("AssetBundleTextAssets: cannot write " + target + ": " + error);
+            ShowDiskFullAndQuit(error);
+        }
+    } else {
+        EncryptFile(request->data(), target);
+    }
+}
+
+Engine::Task AssetBundleTextAssets::CheckVersionAssetBundle() {
+    co_await AssetBundleLoaderBase::CheckVersionAssetBundle();
+
+    std::unique_ptr<Engine::BundleArchive> manageFile;
+    std::optional<Engine::BundleCatalogue> catalogue;
+    bool bFromServer = false;
+    std::shared_ptr<Engine::WebRequest> request;
+    auto openStored = [&] {
+        manageFile = GetAssetBundle();
+        if (manageFile) {
+            catalogue = CatalogueOf(*manageFile);
+            if (!catalogue) {
+                // A manage file without a catalogue is as good as none: let it be copied again.
+                manageFile.reset();
+                std::error_code ec;
+                fs::remove(JoinPath(_strLocalPath, _strPlatform), ec);
+            }
+        }
+    };
+
+    if (AssetBundleManageInfo::JSON_ASSETBUNDLE_USE_CLOUD) {
+        request = RequestFromServer(_strBundleURL + _strPlatform);
+        co_await request->Wait();
+        if (request->isNetworkError() || request->isHttpError()) {
+            openStored();
+            if (!manageFile) {
+                co_await CopyAllFilesFromStreamAssets();
+                Debug::LogError(Utility::UseStringBuilder(
+                    "에셋번들 관리를 위한 {0}파일을 찾을 수 없습니다. {1}", _strPlatform, request->error()));
+                openStored();
+            }
+        } else {
+            manageFile = CreateManageFile(*request);
+            if (manageFile) catalogue = CatalogueOf(*manageFile);
+            if (!catalogue) manageFile.reset();
+            bFromServer = true;
+        }
+    } else {
+        openStored();
+        if (!manageFile) {
+            co_await CopyAllFilesFromStreamAssets();
+            openStored();
+        }
+    }
+    if (!manageFile || !catalogue) co_return;
+
+    for (const std::string& name : catalogue->GetAllAssetBundles()) {
+        bool bValid = false;
+        if (auto manifest = GetManifestStream(name)) {
+            bValid = !bFromServer ||
+                     AssetBundleUtility::GetAssetBundleHash(*manifest) == catalogue->GetAssetBundleHash(name);
+        }
+        auto data = RegisterAssetBundle(name, false, catalogue->GetDirectDependencies(name));
+        if (data && !bValid) _listAssetBundleDatForDownload.push_back(data);
+    }
+    manageFile->Unload();
+    co_await DownloadAssetBundle();
+    request.reset();
+}
+
+Engine::Task AssetBundleTextAssets::DownloadAssetBundle() {
+    co_await AssetBundleLoaderBase::DownloadAssetBundle();
+    const size_t nCount = _listAssetBundleDatForDownload.size();
+    const std::string staging = StagingPath();
+    std::error_code ec;
+    if (nCount == 0) {
+        if (fs::exists(staging, ec)) fs::remove_all(staging, ec);
+        co_return;
+    }
+    fs::remove_all(staging, ec);
+    fs::create_directories(staging, ec);
+    auto fail = [&staging] {
+        std::error_code e;
+        fs::remove_all(staging, e);
+    };
+
+    uint64_t totalBytes = 0;
+    const uint64_t totalLimit = AssetBundleManageInfo::maxDownloadTotalBytes();
+    for (size_t i = 0; i < nCount;) {
+        const std::string name = _listAssetBundleDatForDownload[i]->assetBundleName;
+        auto bundleRequest = RequestFromServer(_strBundleURL + name);
+        co_await bundleRequest->Wait();
+        if (bundleRequest->isNetworkError() || bundleRequest->isHttpError()) {
+            fail();
+            co_return;
+        }
+        totalBytes += bundleRequest->data().size();
+        if (totalBytes > totalLimit) {
+            Debug::LogError("AssetBundleTextAssets: the download is larger than the limit of " +
+                            std::to_string(totalLimit) + " bytes");
+            fail();
+            co_return;
+        }
+        if (!EncryptFile(bundleRequest->data(), JoinPath(staging, name))) {
+            fail();
+            co_return;
+        }
+        auto manifestRequest = RequestFromServer(_strBundleURL + name + MANIFEST_SUFFIX);
+        co_await manifestRequest->Wait();
+        if (manifestRequest->isNetworkError() || manifestRequest->isHttpError()) {
+            fail();
+            co_return;
+        }
+        totalBytes += manifestRequest->data().size();
+        if (totalBytes > totalLimit) {
+            Debug::LogError("AssetBundleTextAssets: the download is larger than the limit of " +
+                            std::to_string(totalLimit) + " bytes");
+            fail();
+            co_return;
+        }
+        if (!EncryptFile(manifestRequest->data(), JoinPath(staging, name + MANIFEST_SUFFIX))) {
+            fail();
+            co_return;
+        }
+        bundleRequest.reset();
+
+        std::unique_ptr<Engine::BundleArchive> opened;
+        if (auto plain = DecryptFile(JoinPath(staging, name)))
+            opened = Engine::BundleArchive::OpenBytes(std::move(*plain));
+        if (!opened) {
+            // Shared with the dialog, which may outlive this task.
+            auto bPressed = std::make_shared<bool>(false);
+            DialogManager::Instance().ShowOneButton(
+                INVALID_DOWNLOAD_TEXT, [bPressed] { *bPressed = true; }, INVALID_DOWNLOAD_BUTTON);
+            while (!*bPressed) co_await Engine::NextFrame{};
+            continue;  // the same bundle again
+        }
+        opened->Unload();
+        ++i;
+    }
+
+    bool bAllValid = true;
+    for (const auto& data : _listAssetBundleDatForDownload)
+        if (!IsValidAssetBundle(data->assetBundleName)) bAllValid = false;
+    if (bAllValid) Utility::CopyAllFiles(staging, _strLocalPath, false);
+    if (fs::exists(staging, ec)) fs::remove_all(staging, ec);
+}
+
+Engine::Task AssetBundleTextAssets::SetList() {
+    if (!SetAssetBundleNameDictionaryByStream()) {
+        co_await CopyAllFilesFromStreamAssets();
+        SetAssetBundleNameDictionaryByStream();
+    }
+    _listAssetBundleDatForDownload.clear();
+}
+
+bool AssetBundleTextAssets::SetAssetBundleNameDictionaryByStream() {
+    for (const auto& [name, data] : _dicAssetBundleData) {
+        auto manifest = GetManifestStream(name);
+        if (!manifest) return false;
+        AddAssetBundleDictionary(*manifest, name);
+    }
+    return true;
+}
+
+std::optional<std::string> AssetBundleTextAssets::GetManifestStream(
+    const std::string& strAssetBundleName_) const {
+    if (!Engine::IsPlainName(strAssetBundleName_)) return std::nullopt;
+    auto bytes = DecryptFile(JoinPath(_strLocalPath, strAssetBundleName_ + MANIFEST_SUFFIX));
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
+}
+
+bool AssetBundleTextAssets::IsValidAssetBundle(const std::string& strAssetBundleName_) const {
+    if (!Engine::IsPlainName(strAssetBundleName_)) return false;
+    const std::string staging = StagingPath();
+    return DecryptFile(JoinPath(staging, strAssetBundleName_)).has_value() &&
+           DecryptFile(JoinPath(staging, strAssetBundleName_ + MANIFEST_SUFFIX)).has_value();
+}
+
+}  // namespace Velqua

@@ -1,0 +1,56 @@
+// The loader of text assets (tables, strings, JSON). On first launch it copies the
+// packaged set into the data folder, bundles and ".manifest" files encrypted; every start
+// it checks the stored set against the stored manage file, fetches bundles whose
+// ".manifest" cannot be read, builds the name table and repairs a damaged set by copying
+// the packaged one again. Afterwards it serves text assets by name.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "game/content/AssetBundleLoaderBase.h"
+
+namespace Velqua {
+
+class AssetBundleTextAssets : public AssetBundleLoaderBase {
+public:
+    // Stored preference that remembers which content version was copied.
+    static constexpr const char* APP_VERSION_KEY = "appVersion";
+    static constexpr const char* APP_VERSION_DEFAULT = "0.0.0";
+    static constexpr const char* CONTENT_VERSION = "1";
+    static constexpr const char* STAGING_FOLDER = "temp";
+    static constexpr const char* INVALID_DOWNLOAD_TEXT = "The File is invalid.\nDownload again";
+    static constexpr const char* INVALID_DOWNLOAD_BUTTON = "OK";
+
+    void Initialize() override;
+
+    // The start-up sequence: copy on first launch, check, name table, then onComplete_.
+    Engine::Task SaveAndCheckAssetBundle(std::function<void()> onComplete_);
+    Engine::Task CheckVersionAssetBundle() override;
+    Engine::Task DownloadAssetBundle() override;
+    Engine::Task SetList();
+    Engine::Task CopyAllFilesFromStreamAssets();
+    // Copies one packaged file into the local folder. A set flag writes the bytes as they
+    // are; a clear one writes them encrypted.
+    Engine::Task SaveStreamingAssetsToPersistantDataPath(std::string strAssetBundlePath_,
+                                                         std::string strBundleName_, bool bEncrypt_);
+
+    bool SetAssetBundleNameDictionary() { return SetAssetBundleNameDictionaryByStream(); }
+    bool SetAssetBundleNameDictionaryByStream();
+    std::optional<std::string> GetManifestStream(const std::string& strAssetBundleName_) const;
+    bool IsValidAssetBundle(const std::string& strAssetBundleName_) const;
+
+    // The packaged text set: packaged data folder + "/TextAssets".
+    static std::string PackagedFolder();
+    // How many times the packaged set was copied by this loader (checks and benchmarks).
+    int copyCount() const { return _nCopyCount; }
+
+private:
+    static std::string FileUrl(const std::string& path) { return "file://" + path; }
+    std::string StagingPath() const { return JoinPath(_strLocalPath, STAGING_FOLDER); }
+
+    int _nCopyCount = 0;
+};
+
+}  // namespace Velqua

@@ -1,0 +1,61 @@
+#include "game/content/ResourceManager.h"
+
+#include "game/content/AssetBundleManager.h"
+#include "game/shell/Debug.h"
+
+namespace Velqua {
+
+std::vector<ResourceTemplate>& ResourceManager::BuiltIns() {
+    static std::vector<ResourceTemplate> list;
+    return list;
+}
+
+void ResourceManager::RegisterBuiltIn(ResourceTemplate template_) {
+    BuiltIns().push_back(std::move(template_));
+}
+void ResourceManager::ClearBuiltIns() {
+    BuiltIns().clear();
+}
+
+void ResourceManager::VelqAwake() {
+    resourceList = BuiltIns();
+    BuildDictionary();
+}
+
+void ResourceManager::SetResourceList(std::vector<ResourceTemplate> list) {
+    resourceList = std::move(list);
+    BuildDictionary();
+}
+
+void ResourceManager::BuildDictionary() {
+    _dicResource.Clear();
+    for (const ResourceTemplate& t : resourceList) {
+        if (_dicResource.Contains(t.name())) {
+            // The first template keeps the name.
+            Debug::LogError("ResourceManager: 같은 이름의 리소스가 이미 있습니다 [ name = " + t.name() +
+                            " ]");
+            continue;
+        }
+        _dicResource.Set(t.name(), std::make_shared<const ResourceTemplate>(t));
+    }
+}
+
+std::shared_ptr<const ResourceTemplate> ResourceManager::Get(const std::string& name) {
+    if (const auto* t = _dicResource.Find(name)) return *t;
+    AssetBundleManager* manager = AssetBundleManager::InstanceIfExists();
+    AssetBundleResourceAssets* loader = manager ? manager->resourceAssets() : nullptr;
+    if (!loader) {
+        Debug::LogError("Cannot find AssetBundleName in _dicAssetBundleName [ AssetName = " + name);
+        return nullptr;
+    }
+    return loader->GetAssetFromAssetBundle<ResourceTemplate>(name, true, true);
+}
+
+bool ResourceManager::Contains(const std::string& name) const {
+    if (const auto* t = _dicResource.Find(name)) return *t && (*t)->exists();
+    AssetBundleManager* manager = AssetBundleManager::InstanceIfExists();
+    AssetBundleResourceAssets* loader = manager ? manager->resourceAssets() : nullptr;
+    return loader && loader->IsDownloadedAsset(name);
+}
+
+}  // namespace Velqua

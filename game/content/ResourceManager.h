@@ -1,0 +1,48 @@
+// Serves object templates (popups, the coin-tree fruit) by name: first from the built-in
+// list, otherwise from downloaded resource bundles through the resource loader. Rooms
+// register their templates in the built-in list before the manager is created.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/util/OrderedMap.h"
+#include "game/content/ResourceTemplate.h"
+#include "game/shell/SceneSingleton.h"
+
+namespace Velqua {
+
+class ResourceManager : public SceneSingleton<ResourceManager> {
+public:
+    static constexpr const char* RESOURCE_PATH = "Assets/VelqProject/WorkAssets/BuiltInResource";
+    static constexpr const char* TEXTASSETS_PATH = "Assets/VelqProject/WorkAssets/TextAssets";
+
+    // The built-in templates every new manager starts with, in registration order.
+    static void RegisterBuiltIn(ResourceTemplate template_);
+    static void ClearBuiltIns();
+
+    // The templates of this manager; setting it builds the lookup again.
+    std::vector<ResourceTemplate> resourceList;
+    void SetResourceList(std::vector<ResourceTemplate> list);
+
+    // The built-in template of that name, else one from a downloaded bundle; none (logged)
+    // when neither has it.
+    std::shared_ptr<const ResourceTemplate> Get(const std::string& name);
+    // The template when its root carries a T; none otherwise.
+    template <class T>
+    std::shared_ptr<const ResourceTemplate> Get(const std::string& name) {
+        auto t = Get(name);
+        return t && t->rootType() == typeid(T) ? t : nullptr;
+    }
+    bool Contains(const std::string& name) const;
+
+    void VelqAwake() override;
+
+private:
+    void BuildDictionary();
+    Engine::OrderedMap<std::string, std::shared_ptr<const ResourceTemplate>> _dicResource;
+    static std::vector<ResourceTemplate>& BuiltIns();
+};
+
+}  // namespace Velqua

@@ -1,0 +1,193 @@
+// GET requests against a server the test runs on 127.0.0.1, and file reads: bodies, byte
+// counts, HTTP and network errors, the size limit, headers only, aborts, and completion
+// seen from a task on the main thread.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "engine/net/WebRequest.h"
+#include "engine/tasks/Scheduler.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/support/TempDir.h"
+
+using namespace Velqua;
+using Engine::WebRequest;
+
+namespace {
+
+// A port on 127.0.0.1 that was free a moment ago and has no listener now.
+int ClosedPort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::close(fd);
+    return ntohs(addr.sin_port);
+}
+
+class WebRequests : public Test::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        body = std::string(10000, 'x');
+        server.Get("/data", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content(body, "text/plain");
+        });
+        server.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+            for (int i = 0; i < 200 && !stopping; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            res.set_content("late", "text/plain");
+        });
+        port = server.bind_to_any_port("127.0.0.1");
+        thread = std::thread([this] { server.listen_after_bind(); });
+        for (int i = 0; i < 500 && !server.is_running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    void TearDown() override {
+        stopping = true;
+        server.stop();
+        thread.join();
+        EngineFixture::TearDown();
+    }
+    std::string Url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port) + path;
+    }
+    static void Finish(const WebRequest& r) {
+        for (int i = 0; i < 2000 && !r.isDone(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(r.isDone());
+    }
+
+    httplib::Server server;
+    std::thread thread;
+    int port = 0;
+    std::string body;
+    std::atomic<bool> stopping{false};
+};
+
+}  // namespace
+
+TEST_F(WebRequests, BodyArrivesWithItsByteCounts) {
+    auto r = WebRequest::Get(Url("/data"));
+    Finish(*r);
+    EXPECT_FALSE(r->isNetworkError());
+    EXPECT_FALSE(r->isHttpError());
+    EXPECT_EQ(r->responseCode(), 200);
+    EXPECT_EQ(std::string(r->data().begin(), r->data().end()), body);
+    EXPECT_EQ(r->downloadedBytes(), body.size());
+    EXPECT_EQ(r->downloadProgress(), 1.0f);
+}
+
+TEST_F(WebRequests, FailuresAreFlaggedNotThrown) {
+    int closedPort = ClosedPort();
+    Engine::WebRequestOptions small;
+    small.maxBytes = 100;
+    struct Case {
+        const char* name;
+        std::string url;
+        Engine::WebRequestOptions options;
+        bool network, http;
+    } cases[] = {
+        {"missing path", Url("/nothing"), {}, false, true},
+        {"closed port", "http://127.0.0.1:" + std::to_string(closedPort) + "/data", {}, true, false},
+        {"body over the limit", Url("/data"), small, true, false},
+        {"unsupported scheme", "ftp://127.0.0.1/data", {}, true, false},
+        {"no scheme", "AssetBundles/1/TextAssets/Android/Android", {}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = WebRequest::Get(c.url, c.options);
+        Finish(*r);
+        EXPECT_EQ(r->isNetworkError(), c.network);
+        EXPECT_EQ(r->isHttpError(), c.http);
+        EXPECT_FALSE(r->error().empty());
+        if (c.network) {
+            EXPECT_TRUE(r->data().empty());
+        }
+    }
+    auto r = WebRequest::Get(Url("/nothing"));
+    Finish(*r);
+    EXPECT_EQ(r->responseCode(), 404);
+}
+
+TEST_F(WebRequests, HeadersOnlyGiveTheAnnouncedSize) {
+    Engine::WebRequestOptions head;
+    head.headOnly = true;
+    server.Get("/sized", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string(1234, 'y'), "a/b");
+    });
+    auto r = WebRequest::Get(Url("/sized"), head);
+    Finish(*r);
+    EXPECT_FALSE(r->isNetworkError());
+    EXPECT_EQ(r->expectedBytes(), 1234u);
+    EXPECT_TRUE(r->data().empty());
+}
+
+TEST_F(WebRequests, FileReadsAreDoneAtOnce) {
+    Velqua::Test::TempDir tmp;
+    std::string path = (tmp.path() / "f.bin").string();
+    {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite("abc", 1, 3, f);
+        std::fclose(f);
+    }
+    uint64_t network = WebRequest::networkRequestCount();
+    auto ok = WebRequest::Get("file://" + path);
+    ASSERT_TRUE(ok->isDone());
+    EXPECT_EQ(std::string(ok->data().begin(), ok->data().end()), "abc");
+    auto missing = WebRequest::Get("file://" + path + ".nope");
+    ASSERT_TRUE(missing->isDone());
+    EXPECT_TRUE(missing->isNetworkError());
+    Engine::WebRequestOptions tiny;
+    tiny.maxBytes = 2;
+    EXPECT_TRUE(WebRequest::Get("file://" + path, tiny)->isNetworkError());
+    EXPECT_EQ(WebRequest::networkRequestCount(), network);
+}
+
+TEST_F(WebRequests, TaskResumesOnTheMainThreadOnceTheRequestIsDone) {
+    auto r = WebRequest::Get(Url("/data"));
+    std::thread::id resumedOn;
+    bool resumed = false;
+    Engine::TaskRunner runner;
+    runner.Start([](std::shared_ptr<WebRequest> req, bool& done, std::thread::id& on) -> Engine::Task {
+        co_await req->Wait();
+        on = std::this_thread::get_id();
+        done = true;
+    }(r, resumed, resumedOn));
+    for (int i = 0; i < 2000 && !resumed; ++i) {
+        RunFrames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(resumed);
+    EXPECT_EQ(resumedOn, std::this_thread::get_id());
+    EXPECT_EQ(r->data().size(), body.size());
+}
+
+TEST_F(WebRequests, AbortAndDestructionEndATransferInProgress) {
+    auto r = WebRequest::Get(Url("/slow"));
+    r->Abort();
+    Finish(*r);
+    EXPECT_TRUE(r->isNetworkError());
+    auto gone = WebRequest::Get(Url("/slow"));
+    gone.reset();  // joins the worker after aborting it
+    SUCCEED();
+}
+
+TEST_F(WebRequests, FailedRequestIsDoneWithoutTouchingTheNetwork) {
+    uint64_t network = WebRequest::networkRequestCount();
+    auto r = WebRequest::Failed("https://cdn/", "no content server is configured");
+    EXPECT_TRUE(r->isDone());
+    EXPECT_TRUE(r->isNetworkError());
+    EXPECT_EQ(r->error(), "no content server is configured");
+    EXPECT_EQ(WebRequest::networkRequestCount(), network);
+}
