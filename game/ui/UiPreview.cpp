@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "game/effects/EffectManager.h"
 #include "game/ui/CoverManager.h"
 #include "game/ui/LocalText.h"
 #include "game/ui/PopupCommon.h"
@@ -90,7 +91,19 @@ bool UiPreview::Open(const std::string& what, const std::string& language, std::
         ToastMessage::Instance()->ShowToast(Text("Coin_Notice", language));
         return true;
     }
-    error = "preview: common-one, common-two, common-large, lack-coin, cover, cover-off or toast: " + what;
+    if (what == "coin-flight") {
+        // Coins from the middle of the garden to the top-right, where the coin counter sits.
+        CommonEffect* common = EffectManager::Instance()->common();
+        if (!common) {
+            error = "preview: the effects are not there";
+            return false;
+        }
+        common->CoinCollect({0, -300, 0}, {380, 860, 0}, 5, nullptr, [](int) {});
+        return true;
+    }
+    error =
+        "preview: common-one, common-two, common-large, lack-coin, cover, cover-off, toast or coin-flight: " +
+        what;
     return false;
 }
 

@@ -171,3 +171,15 @@ TEST(SimDriver, PopupsScriptShowsTheDialogsTheCoverAndAToastWithoutErrors) {
     EXPECT_EQ(toast["toasts"], nlohmann::json::array({"Not Enough NyangCoins"}));
     EXPECT_TRUE(toast["log"].empty()) << toast["log"].dump(1);
 }
+
+TEST(SimDriver, CoinFlightLandsWithItsSoundAndLogsNothing) {
+    Velqua::Test::TempDir tmp;
+    SimRun r = RunSim((tmp.path() / "data").string(), std::string(VELQUA_SOURCE_DIR) + "/tests/e2e/effects.sim", tmp.str());
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto landed = nlohmann::json::parse(std::ifstream(tmp.path() / "coin_landed.json"));
+    EXPECT_TRUE(landed["log"].empty()) << landed["log"].dump(1);
+    bool coinSound = false;
+    for (const auto& p : landed["sound"]["playing"]) coinSound = coinSound || p.value("clip", "") == "sfx_coin_get";
+    EXPECT_TRUE(coinSound) << landed["sound"].dump();
+    EXPECT_TRUE(std::filesystem::exists(tmp.path() / "coin_flight.png"));
+}
