@@ -100,6 +100,7 @@ Engine::Component* BuildUICamera(GameObject* root) {
     camera->SetOrthographicSize(960);
     camera->SetDepth(0);
     camera->SetCullingMask(Engine::LayerMask::GetMask({"Default", "UI"}));
+    camera->SetClearFlags(Engine::CameraClearFlags::SolidColor);
     camera->SetBackgroundColor(Engine::Color::Hex(0xBFE6F5));
     // Highlighted objects are drawn by their own camera, above everything else.
     GameObject* highlight = GameObject::Create("Highlight", root);
