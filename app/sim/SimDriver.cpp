@@ -91,7 +91,7 @@ bool SimDriver::Start(std::string& error) {
         return false;
     }
     _clock = std::make_shared<Engine::VirtualClock>(start);
-    _dialog = std::make_shared<Engine::ScriptedNativeDialog>();
+    _dialog = std::make_shared<Engine::DesktopNativeDialog>();
     Engine::NativeDialog::SetCurrent(_dialog);
     _adverts = std::make_shared<Engine::ScriptedAdvertNetwork>();
     Engine::AdvertNetwork::SetCurrent(_adverts);
@@ -415,7 +415,9 @@ json SimDriver::Dump() const {
     for (Engine::Scene* sc : Engine::World::loadedScenes())
         for (size_t i = 0; i < sc->rootCount(); ++i) {
             GameObject* root = sc->GetRoot(i);
-            if (root->activeSelf() && !root->isDestroying()) ui.push_back(DumpObject(*root));
+            // The system dialog is listed once, as the platform would describe it (below).
+            if (root->activeSelf() && !root->isDestroying() && root->name() != "NativeDialog")
+                ui.push_back(DumpObject(*root));
         }
     if (_dialog && _dialog->open()) {
         const auto& d = *_dialog->open();
@@ -440,7 +442,8 @@ json SimDriver::Dump() const {
     if (_audio) {
         for (const auto& v : _audio->Playing())
             sound["playing"].push_back({{"clip", v.clip->name()}, {"volume", v.volume}, {"loop", v.loop}});
-        for (const auto& p : _audio->PlayedInFrame(Engine::Time::frameCount())) sound["lastFrame"].push_back(p.clip);
+        for (const auto& p : _audio->PlayedInFrame(Engine::Time::frameCount()))
+            sound["lastFrame"].push_back(p.clip);
     }
     doc["sound"] = std::move(sound);
     doc["toasts"] = _toast ? _toast->shown() : std::vector<std::string>{};

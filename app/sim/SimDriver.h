@@ -13,10 +13,11 @@
 
 #include "app/common/GameHost.h"
 #include "engine/audio/SilentAudioDevice.h"
+#include "engine/platform/DesktopNativeDialog.h"
 #include "engine/platform/NativeDialog.h"
-#include "engine/services/ScriptedAdvertNetwork.h"
 #include "engine/platform/Toast.h"
 #include "engine/scene/GameObject.h"
+#include "engine/services/ScriptedAdvertNetwork.h"
 #include "engine/time/Clock.h"
 
 namespace Velqua {
@@ -63,7 +64,8 @@ private:
     SimIO _io;
     GameHost _host;
     std::shared_ptr<Engine::VirtualClock> _clock;
-    std::shared_ptr<Engine::ScriptedNativeDialog> _dialog;
+    // The system dialog is drawn (so shots show it) and answered by click.
+    std::shared_ptr<Engine::DesktopNativeDialog> _dialog;
     std::shared_ptr<Engine::ScriptedAdvertNetwork> _adverts;
     std::shared_ptr<Engine::SilentAudioDevice> _audio;
     std::shared_ptr<Engine::RecordingToast> _toast;

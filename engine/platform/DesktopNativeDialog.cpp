@@ -79,6 +79,12 @@ void DesktopNativeDialog::Show(NativeDialogRequest request) {
     }
 }
 
+bool DesktopNativeDialog::Press(bool positive) {
+    if (!isOpen() || (!positive && !_open.negative)) return false;
+    Close(positive);
+    return true;
+}
+
 void DesktopNativeDialog::Close(bool positive) {
     auto cb = std::move(_open.onButton);
     _open = {};

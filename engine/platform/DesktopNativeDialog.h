@@ -14,6 +14,10 @@ class DesktopNativeDialog final : public NativeDialog {
 public:
     void Show(NativeDialogRequest request) override;
     bool isOpen() const;
+    // The open dialog's request, for the driver's dump; nullptr when none is open.
+    const NativeDialogRequest* open() const { return isOpen() ? &_open : nullptr; }
+    // Presses a button as the player would; false when no dialog (or no such button) is open.
+    bool Press(bool positive);
 
 private:
     void Close(bool positive);

@@ -3,7 +3,9 @@
 #include <map>
 
 #include "game/effects/EffectManager.h"
+#include "game/tables/TableManager.h"
 #include "game/ui/CoverManager.h"
+#include "game/ui/DialogManager.h"
 #include "game/ui/LocalText.h"
 #include "game/ui/PopupCommon.h"
 #include "game/ui/PopupCommonLarge.h"
@@ -36,6 +38,10 @@ const std::map<std::string, std::pair<const char*, const char*>>& Samples() {
 
 std::string Text(const std::string& id, const std::string& language) {
     if (language.empty()) return LocalText::Get(id);
+    // The string table's own text in the asked language, once the tables are loaded.
+    if (TableManager* tables = TableManager::InstanceIfExists(); tables && tables->isLoadComplete())
+        if (const Table_stringtableRow* row = tables->Getstringtable()->dicstringtableRow.Find(id))
+            return language == "ko" ? row->Korean : row->English;
     auto it = Samples().find(id);
     if (it == Samples().end()) return id;
     return language == "ko" ? it->second.first : it->second.second;
@@ -89,6 +95,11 @@ bool UiPreview::Open(const std::string& what, const std::string& language, std::
     }
     if (what == "toast") {
         ToastMessage::Instance()->ShowToast(Text("Coin_Notice", language));
+        return true;
+    }
+    if (what == "system-dialog") {
+        // The system's own alert, as the disk-full notice shows it.
+        DialogManager::Instance().ShowOneButton(Text("130003", language), nullptr, "OK");
         return true;
     }
     if (what == "coin-flight") {
