@@ -36,6 +36,7 @@ public:
             Utility::UseStringBuilder("{0}/localdata/uid_{1}/{2}", Engine::Application::persistentDataPath(),
                                       _strUID, _strSubFolderPath);
         CreateDirectory();
+        if (isReady()) RecordFile::RemoveStaleTemporaries(_strFolderPath);
     }
 
     virtual void SetFolderPath() { Debug::LogError("자식클래스에서 오버라이드하여 구현하세요."); }

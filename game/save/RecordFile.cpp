@@ -46,7 +46,16 @@ bool LinkAsBackup(const std::string& path, const std::string& backup) {
     return true;
 }
 
+RecordFile::FileWriter& CurrentWriter() {
+    static RecordFile::FileWriter writer;
+    return writer;
+}
+
 }  // namespace
+
+void RecordFile::SetFileWriter(FileWriter writer) {
+    CurrentWriter() = std::move(writer);
+}
 
 bool RecordFile::ReadBytes(const std::string& path, std::vector<uint8_t>& out, std::string& reason) {
     std::ifstream in(path, std::ios::binary);
@@ -139,8 +148,20 @@ bool RecordFile::Write(const std::string& path, std::span<const uint8_t> bytes, 
                 (aside.empty() ? std::string("; could not move it aside") : "; kept as " + aside));
         }
     }
+    if (CurrentWriter()) return CurrentWriter()(path, bytes, error);
     std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return Engine::AtomicFile::Write(path, view, &error);
+}
+
+void RecordFile::RemoveStaleTemporaries(const std::string& folder) {
+    std::error_code ec;
+    std::vector<fs::path> stale;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.find(".dat.tmp") != std::string::npos || name.find(".dat.bak.tmp") != std::string::npos)
+            stale.push_back(it->path());
+    }
+    for (const fs::path& p : stale) fs::remove(p, ec);
 }
 
 void RecordFile::Delete(const std::string& path) {

@@ -39,9 +39,19 @@ public:
     // Removes the file and its backup; missing files and errors are ignored.
     static void Delete(const std::string& path);
 
+    // Removes what writes cut short by a crash left in the folder: temporary files of
+    // records and backups, which never hold the only copy of anything.
+    static void RemoveStaleTemporaries(const std::string& folder);
+
     // Moves the file to "<path>.unreadable-<UTC time>" (with a counter when that name is
     // taken) and returns the new name, "" when it could not be moved.
     static std::string MoveAside(const std::string& path);
+
+    // Writes a whole file (temporary file, flush, rename); the default is AtomicFile.
+    // Tests put in one that fails the way a full disk does.
+    using FileWriter =
+        std::function<bool(const std::string& path, std::span<const uint8_t> bytes, std::string& error)>;
+    static void SetFileWriter(FileWriter writer);
 
 private:
     // Reads the whole file; false when it is missing or too large to be a record.

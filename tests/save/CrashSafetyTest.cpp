@@ -53,6 +53,12 @@ TEST_F(CrashSafetyTest, KilledWhileSavingAlwaysLeavesAWholeRecord) {
                 << "round " << done;
     }
     EXPECT_GT(done, 50);
+    // Setting the store up again clears what the killed writes left behind.
+    LocalDataManager::Instance().SetUID("uid");
+    for (auto& e : fs::directory_iterator(fs::path(RecordPath()).parent_path()))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+    CommonData after;
+    EXPECT_TRUE(LocalDataManager::Instance().Open(after));
     EXPECT_GT(lastCoins, 0) << "the child never finished a save";
 }
 

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "engine/core/Log.h"
+#include "engine/platform/NativeDialog.h"
 #include "game/save/CommonDataRecord.h"
 #include "tests/nrbf/NrbfTestUtil.h"
 #include "tests/save/SaveFixture.h"
@@ -222,6 +223,74 @@ TEST_F(RecordStoreTest, DeleteRemovesTheRecordAndItsBackup) {
     CommonData loaded;
     EXPECT_FALSE(LocalDataManager::Instance().Open(loaded));
     LocalDataManager::Instance().Delete<CommonData>();  // missing: nothing happens
+}
+
+}  // namespace
+}  // namespace Velqua::Test
+
+namespace Velqua::Test {
+namespace {
+
+class DiskFullTest : public RecordStoreTest {
+protected:
+    void SetUp() override {
+        RecordStoreTest::SetUp();
+        Engine::NativeDialog::SetCurrent(dialog);
+    }
+    void TearDown() override {
+        RecordFile::SetFileWriter({});
+        Engine::NativeDialog::SetCurrent(nullptr);
+        RecordStoreTest::TearDown();
+    }
+    void FailWith(const std::string& error) {
+        RecordFile::SetFileWriter(
+            [this, error](const std::string&, std::span<const uint8_t>, std::string& e) {
+                ++failedWrites;
+                e = error;
+                return false;
+            });
+    }
+    std::shared_ptr<Engine::ScriptedNativeDialog> dialog = std::make_shared<Engine::ScriptedNativeDialog>();
+    int failedWrites = 0;
+};
+
+TEST_F(DiskFullTest, TheRetryWritesTheRecordAsItIsWhenTheButtonIsPressed) {
+    LoadTables();
+    CommonData& d = NewRecord();
+    FailWith("Disk full (" + RecordPath() + ")");
+    d.AddCoin(10);
+    d.Save();
+    d.Save();  // a second request while the first notice is pending shows no second one
+    EXPECT_FALSE(fs::exists(RecordPath()));
+    RunFor(0.6);
+    ASSERT_TRUE(dialog->open());
+    EXPECT_EQ(dialog->open()->message, VelqSDK::DISK_FULL_FALLBACK);
+
+    RecordFile::SetFileWriter({});  // space was freed
+    d.AddCoin(5);
+    ASSERT_TRUE(dialog->Press(true));
+    CommonData loaded;
+    ASSERT_TRUE(LocalDataManager::Instance().Open(loaded));
+    EXPECT_EQ(loaded.nyangCoin(), 15);
+    RunFor(1);
+    EXPECT_FALSE(dialog->open()) << "the second request was not retried";
+}
+
+TEST_F(DiskFullTest, OtherWriteErrorsLoseOnlyThatSaveAndKeepThePreviousFile) {
+    LoadTables();
+    CommonData& d = NewRecord();
+    d.AddCoin(3);
+    d.Save();
+    FailWith("Permission denied");
+    d.AddCoin(4);
+    d.Save();
+    RunFor(1);
+    EXPECT_FALSE(dialog->open());
+    EXPECT_EQ(failedWrites, 1);
+    RecordFile::SetFileWriter({});
+    CommonData loaded;
+    ASSERT_TRUE(LocalDataManager::Instance().Open(loaded));
+    EXPECT_EQ(loaded.nyangCoin(), 3);
 }
 
 }  // namespace
