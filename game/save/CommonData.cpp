@@ -338,6 +338,11 @@ std::string CommonData::GetCatId() {
 }
 
 void CommonData::CalculateOfflineTime() {
+    // Every step reads the tables; without them the time away cannot be applied.
+    if (!RecordTables::Loaded()) {
+        Debug::Log("CommonData.CalculateOfflineTime: tables not loaded; time away not applied");
+        return;
+    }
     int64_t now = GetDiffFromStandard();
     int64_t leave = _nLeaveTime;
     int64_t cool = GetCoolTime(E_GoalTime::FOOD);

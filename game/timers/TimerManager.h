@@ -4,6 +4,7 @@
 // lowered by the real time that passed.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/tasks/Task.h"
@@ -11,6 +12,7 @@
 #include "game/shell/Serializable.h"
 #include "game/shell/VelqSDK.h"
 #include "game/timers/TimerItem.h"
+#include "game/timers/TimerManagerFormats.h"
 
 namespace Velqua {
 
@@ -34,6 +36,14 @@ public:
     // Writes the save time and the running timers now.
     void SaveToLocal();
     size_t runningCount() const { return _dicTimerItemUse.size(); }
+
+    // The remaining-time texts every countdown shows; they use none of the timers.
+    static std::string GetRemainMMSS(int s) { return TimerManagerFormats::GetRemainMMSS(s); }
+    static std::string GetRemainMMSS(double s) { return TimerManagerFormats::GetRemainMMSS(s); }
+    static std::string GetRemainShortHHMM(double s) { return TimerManagerFormats::GetRemainShortHHMM(s); }
+    static std::string GetRemainDHMS(double s, bool showZeroSec) {
+        return TimerManagerFormats::GetRemainDHMS(s, showZeroSec);
+    }
 
 private:
     Engine::Task TickRoutine();

@@ -248,3 +248,36 @@ TEST_F(PlayerRecordStorageTest, FirstLaunchWithoutTablesTakesTheSpawnIntervalOnc
 
 }  // namespace
 }  // namespace Velqua::Test
+
+namespace Velqua::Test {
+namespace {
+
+TEST_F(PlayerRecordStorageTest, TheDumpNamesEveryStoredMemberWithReadableKeysAndTimes) {
+    CommonData& d = NewRecord();
+    FillRichly(d);
+    nlohmann::json j = PlayerRecordJson::ToJson(d);
+    Graph g;
+    ClassObject* root = CommonDataRecord::ToGraph(d, g);
+    ASSERT_EQ(j.size(), root->MemberCount());
+    for (size_t i = 0; i < root->MemberCount(); ++i)
+        EXPECT_TRUE(j.contains(root->MemberName(i))) << root->MemberName(i);
+    EXPECT_TRUE(j["_dicGoalTime"].contains("FOOD"));
+    EXPECT_EQ(j["_listBoosterData"][3]["eBooster"], "RARE_IAP");
+    EXPECT_EQ(j["_listEquipmentData"][1],
+              (nlohmann::json{{"eEquipment", "WATER"}, {"level", 2}, {"displayLevel", 2}}));
+    EXPECT_EQ(j["_dicCatCollectData"]["OWO-01"]["count"], 2);
+    EXPECT_EQ(j["growStepAdTime"], "2026-12-25T00:00:00.0000000Z");
+    EXPECT_EQ(j["coinTreeAdTime"], d.coinTreeAdTime.ToIso8601());
+    EXPECT_EQ(j["defendHappinessTime"], "2027-01-01T00:00:00.0000000");
+    EXPECT_TRUE(j["grassSpawnSec"].is_number_float());
+    EXPECT_EQ(j["_catFlowerGrowData"]["_fullness"], 55.5);
+    EXPECT_EQ(j["_listTutorialWatch"], (nlohmann::json{4, 1}));
+    EXPECT_EQ(j["_listCatFlowerData"].size(), 30u);
+    EXPECT_EQ(j["_seedId"], "SEED-02");
+    CommonData fresh;
+    EXPECT_TRUE(PlayerRecordJson::ToJson(fresh)["_catId"].is_null());
+    EXPECT_TRUE(PlayerRecordJson::ToJson(fresh)["_dicBestTall"].is_null());
+}
+
+}  // namespace
+}  // namespace Velqua::Test

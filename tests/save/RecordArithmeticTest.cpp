@@ -328,3 +328,20 @@ TEST_F(RecordArithmeticTest, PotCatsCountByGroupFromTheHarvests) {
 
 }  // namespace
 }  // namespace Velqua::Test
+
+namespace Velqua::Test {
+namespace {
+
+TEST_F(RecordArithmeticTest, WithoutTablesTheTimeAwayIsLeftAloneAndNothingIsLoggedAsAnError) {
+    CommonData& d = NewRecord();
+    d.Save();
+    TableManager::Release();
+    Advance(3600);
+    Engine::LogCapture log(Engine::LogLevel::Warning);
+    d.CalculateOfflineTime();
+    EXPECT_EQ(log.Count(), 0u);
+    EXPECT_FALSE(d.GetCatFlowerData(0).spawned);
+}
+
+}  // namespace
+}  // namespace Velqua::Test
