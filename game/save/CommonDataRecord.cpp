@@ -46,44 +46,70 @@ public:
     }
     Value OptStr(const std::optional<std::string>& s) { return s ? Str(*s) : Value::Null(); }
     static Value DateValue(const DateTime& d) { return Value::DateTime(d.ToBinaryRaw()); }
+    // Enum values: the first of a type is built in full, later ones share its layout.
     Value Enum(const char* name, int value) {
-        return Value(DotNetTypes::NewEnum(_g, NestedEnum(name), value));
+        std::string type = std::string("Velqua.CommonData+") + name;
+        auto it = _layouts.find(type);
+        if (it == _layouts.end()) {
+            ClassObject* first = DotNetTypes::NewEnum(_g, NestedEnum(name), value);
+            _layouts.emplace(type, first->Layout());
+            return Value(first);
+        }
+        ClassObject* e = _g.NewClass(it->second);
+        e->SetValueType(true);
+        e->MemberValue(0) = Value::Int32(value);
+        return Value(e);
+    }
+    static MemberType EnumType(const char* name) { return NestedEnum(name).AsMemberType(); }
+
+    struct Member {
+        const char* name;
+        MemberType type;
+        Value value;
+    };
+    // A game-class instance; every instance of a type after the first shares the first
+    // one's member layout instead of building its own.
+    ClassObject* Instance(const char* typeName, std::initializer_list<Member> members) {
+        auto it = _layouts.find(typeName);
+        if (it != _layouts.end()) {
+            ClassObject* c = _g.NewClass(it->second);
+            size_t i = 0;
+            for (const Member& m : members) c->MemberValue(i++) = m.value;
+            return c;
+        }
+        ClassObject* c = _g.NewClass(typeName, kLib);
+        for (const Member& m : members) c->Add(m.name, m.type, m.value);
+        _layouts.emplace(typeName, c->Layout());
+        return c;
     }
 
     ClassObject* Flower(const CatFlowerData& d) {
-        ClassObject* c = _g.NewClass("Velqua.CatFlowerData", kLib);
-        c->Add("goalTime", Int(), Value::Int32(d.goalTime));
-        c->Add("witherRemainTime", Int(), Value::Int32(d.witherRemainTime));
-        c->Add("spawned", Bool(), Value::Boolean(d.spawned));
-        c->Add("catId", MemberType::String(), Str(d.catId));
-        c->Add("catIdBeforeWither", MemberType::String(), Str(d.catIdBeforeWither));
-        return c;
+        return Instance("Velqua.CatFlowerData",
+                        {{"goalTime", Int(), Value::Int32(d.goalTime)},
+                         {"witherRemainTime", Int(), Value::Int32(d.witherRemainTime)},
+                         {"spawned", Bool(), Value::Boolean(d.spawned)},
+                         {"catId", MemberType::String(), Str(d.catId)},
+                         {"catIdBeforeWither", MemberType::String(), Str(d.catIdBeforeWither)}});
     }
     ClassObject* Booster(const BoosterData& d) {
-        ClassObject* c = _g.NewClass("Velqua.BoosterData", kLib);
-        c->Add("goalTime", Int(), Value::Int32(d.goalTime));
-        c->Add("eBooster", NestedEnum("E_Booster").AsMemberType(),
-               Enum("E_Booster", static_cast<int>(d.eBooster)));
-        return c;
+        return Instance("Velqua.BoosterData", {{"goalTime", Int(), Value::Int32(d.goalTime)},
+                                               {"eBooster", EnumType("E_Booster"),
+                                                Enum("E_Booster", static_cast<int>(d.eBooster))}});
     }
     ClassObject* Equipment(const EquipmentData& d) {
-        ClassObject* c = _g.NewClass("Velqua.EquipmentData", kLib);
-        c->Add("eEquipment", NestedEnum("E_Equipment").AsMemberType(),
-               Enum("E_Equipment", static_cast<int>(d.eEquipment)));
-        c->Add("level", Int(), Value::Int32(d.level));
-        c->Add("displayLevel", Int(), Value::Int32(d.displayLevel));
-        return c;
+        return Instance("Velqua.EquipmentData", {{"eEquipment", EnumType("E_Equipment"),
+                                                  Enum("E_Equipment", static_cast<int>(d.eEquipment))},
+                                                 {"level", Int(), Value::Int32(d.level)},
+                                                 {"displayLevel", Int(), Value::Int32(d.displayLevel)}});
     }
     ClassObject* Collect(const CatCollectData& d) {
-        ClassObject* c = _g.NewClass("Velqua.CatCollectData", kLib);
-        c->Add("id", MemberType::String(), Str(d.id));
-        c->Add("count", Int(), Value::Int32(d.count));
-        c->Add("prevCount", Int(), Value::Int32(d.prevCount));
-        c->Add("isShowBook", Bool(), Value::Boolean(d.isShowBook));
-        c->Add("isShowGold", Bool(), Value::Boolean(d.isShowGold));
-        c->Add("isShowSilver", Bool(), Value::Boolean(d.isShowSilver));
-        c->Add("isShowBronze", Bool(), Value::Boolean(d.isShowBronze));
-        return c;
+        return Instance("Velqua.CatCollectData", {{"id", MemberType::String(), Str(d.id)},
+                                                  {"count", Int(), Value::Int32(d.count)},
+                                                  {"prevCount", Int(), Value::Int32(d.prevCount)},
+                                                  {"isShowBook", Bool(), Value::Boolean(d.isShowBook)},
+                                                  {"isShowGold", Bool(), Value::Boolean(d.isShowGold)},
+                                                  {"isShowSilver", Bool(), Value::Boolean(d.isShowSilver)},
+                                                  {"isShowBronze", Bool(), Value::Boolean(d.isShowBronze)}});
     }
     ClassObject* Grow(const CatFlowerGrowData& d) {
         ClassObject* c = _g.NewClass("Velqua.CatFlowerGrowData", kLib);
@@ -114,6 +140,7 @@ public:
 
 private:
     std::unordered_map<std::string, StringObject*> _strings;
+    std::unordered_map<std::string, std::shared_ptr<const ClassLayout>> _layouts;
 };
 
 std::string StringIntDictionaryName() {
