@@ -129,6 +129,36 @@ TEST_F(PlayerRecordStorageTest, WritesTheMembersAndCollectionLayoutOfTheStoredFo
         EXPECT_EQ(root->MemberName(i), expected->MemberName(i));
         EXPECT_EQ(root->MemberTypeAt(i), expected->MemberTypeAt(i)) << root->MemberName(i);
     }
+    // The nested classes carry the same members and types as well.
+    auto expectSameMembers = [](const ClassObject* a, const ClassObject* b, const char* what) {
+        ASSERT_TRUE(a && b) << what;
+        EXPECT_EQ(a->TypeName(), b->TypeName()) << what;
+        ASSERT_EQ(a->MemberCount(), b->MemberCount()) << what;
+        for (size_t i = 0; i < a->MemberCount(); ++i) {
+            EXPECT_EQ(a->MemberName(i), b->MemberName(i)) << what;
+            EXPECT_EQ(a->MemberTypeAt(i), b->MemberTypeAt(i)) << what << " " << a->MemberName(i);
+        }
+    };
+    expectSameMembers(root->GetClass("_catFlowerGrowData"), expected->GetClass("_catFlowerGrowData"),
+                      "care stats");
+    for (const char* list :
+         {"_listCatFlowerData", "_listBoosterData", "_listEquipmentData", "_listTutorialWatch"}) {
+        expectSameMembers(root->GetClass(list), expected->GetClass(list), list);
+        auto a = DotNetTypes::ReadList(*root->GetClass(list));
+        auto b = DotNetTypes::ReadList(*expected->GetClass(list));
+        ASSERT_TRUE(a && b) << list;
+        if (a->Count() > 0 && b->Count() > 0 && a->At(0).AsClass())
+            expectSameMembers(a->At(0).AsClass(), b->At(0).AsClass(), list);
+    }
+    for (const char* dic : {"_dicGoalTime", "_dicCatCollectData", "_dicBestTall", "_dicCatDetailView"}) {
+        expectSameMembers(root->GetClass(dic), expected->GetClass(dic), dic);
+        auto a = DotNetTypes::ReadDictionary(*root->GetClass(dic));
+        auto b = DotNetTypes::ReadDictionary(*expected->GetClass(dic));
+        ASSERT_TRUE(a && b) << dic;
+        EXPECT_EQ(a->comparer->TypeName(), b->comparer->TypeName()) << dic;
+        if (!a->entries.empty() && !b->entries.empty() && a->entries[0].second.AsClass())
+            expectSameMembers(a->entries[0].second.AsClass(), b->entries[0].second.AsClass(), dic);
+    }
     // Thirty fruit slots in a backing array of 32, as List<T> grows.
     auto fruits = DotNetTypes::ReadList(*root->GetClass("_listCatFlowerData"));
     ASSERT_TRUE(fruits);
