@@ -105,6 +105,22 @@ TEST_F(TimerManagerTest, StoredTimersSurviveARestartOfTheManager) {
     EXPECT_NEAR(Timers().GetRemainSeconds(8), -3.25f - 11, 0.01);
 }
 
+TEST_F(TimerManagerTest, BeforeTheStoreHasAUserIdNothingIsSavedAndTheRestoreWaits) {
+    LocalDataManager::Instance().Reset();
+    TimerManager::Release();
+    Timers().Regist(4, 20);
+    RunFrames(2);
+    EXPECT_FALSE(Timers().isReady());
+    VelqSDK::Instance()->ExecuteOnApplication(E_Application::PAUSE);
+    EXPECT_FALSE(fs::exists(TimeFile()));
+    RunFor(3);
+    EXPECT_FLOAT_EQ(Timers().GetRemainSeconds(4), 20) << "no ticks while unfocused";
+
+    LocalDataManager::Instance().SetUID("uid");
+    RunFrames(1);
+    EXPECT_TRUE(Timers().isReady());
+}
+
 class LifeManagerTest : public TimerManagerTest {
 protected:
     LifeManager& Lives() { return *LifeManager::Instance(); }
