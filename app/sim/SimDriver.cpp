@@ -9,6 +9,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/prefs/Preferences.h"
+#include "game/save/PlayerRecordJson.h"
 #include "engine/scene/World.h"
 #include "engine/tasks/Scheduler.h"
 #include "game/ui/UiPreview.h"
@@ -409,7 +410,7 @@ json SimDriver::DumpObject(GameObject& go) const {
 
 json SimDriver::Dump() const {
     json doc;
-    doc["record"] = json::object();
+    doc["record"] = PlayerRecordJson::Current();
     doc["prefs"] = Engine::Preferences::ToJson();
     json ui = json::array();
     for (Engine::Scene* sc : Engine::World::loadedScenes())

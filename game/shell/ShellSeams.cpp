@@ -3,13 +3,18 @@
 #include "engine/platform/Application.h"
 #include "game/content/AssetBundleManager.h"
 #include "game/content/TextAsset.h"
+#include "game/garden/TutorialManager.h"
+#include "game/save/LocalDataManager.h"
+#include "game/save/LocalPacketManager.h"
+#include "game/save/PlayerPrefsManager.h"
+#include "game/save/UserData.h"
 #include "game/shell/TextAssetSource.h"
 #include "game/sound/SoundManager.h"
 #include "game/tables/FontManager.h"
 #include "game/tables/JsonManager.h"
 #include "game/tables/LocalizationManager.h"
 #include "game/tables/TableManager.h"
-#include "game/garden/TutorialManager.h"
+#include "game/timers/TimerManager.h"
 #include "game/ui/CoverManager.h"
 #include "game/ui/DialogManager.h"
 #include "game/ui/HighlightManager.h"
@@ -51,9 +56,13 @@ std::optional<std::string> LocalString(const std::string& id) {
     return row->GetLocalString();
 }
 
-void SetUserId(const std::string&) {}
-void InitializePlayerRecord() {}
-void InitializeTimers() {}
+void SetUserId(const std::string& uid) {
+    LocalPacketManager::Instance().SetUID(uid);
+    LocalDataManager::Instance().SetUID(uid);
+    PlayerPrefsManager::SetUID(uid);
+}
+void InitializePlayerRecord() { UserData::Instance().Initialize(); }
+void InitializeTimers() { TimerManager::Instance()->SetInterval(1.0f); }
 void InitializeSound() {
     SoundManager* sound = SoundManager::Instance();
     sound->Initialize();
@@ -68,12 +77,12 @@ void InitializeStore() {}
 void CheckTutorialAfterStart() { TutorialManager::CheckAndExecute(TutorialManager::E_Type::HARVEST_POPUP); }
 
 void CancelAllLocalPush() {}
-void ApplyTimeAway() {}
+void ApplyTimeAway() { UserData::Instance().SetDataByTime(); }
 bool IsLobbyInitialized() {
     return false;
 }
 void SpawnDueFruits() {}
-void SaveAll() {}
+void SaveAll() { UserData::Instance().SaveAllToLocal(); }
 void SendAllLocalPush() {}
 
 bool IsInputCoverShown() {
@@ -111,7 +120,11 @@ void StopMusic() {
 void UnloadAllContent() {
     if (AssetBundleManager* manager = AssetBundleManager::InstanceIfExists()) manager->UnloadAll();
 }
-void ResetStores() {}
+void ResetStores() {
+    LocalPacketManager::Instance().Reset();
+    LocalDataManager::Instance().Reset();
+    PlayerPrefsManager::Reset();
+}
 void ClearStore() {}
 void ReplacePlainManagers() {
     JsonManager::NewInstance();

@@ -1,0 +1,45 @@
+// Fuzz target of the player record's reader: any bytes must either read as a record or
+// be refused with a reason, never crash. A record that reads is prepared as start-up
+// prepares it and must then survive a round trip through the writer unchanged.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+
+#include "engine/core/Log.h"
+#include "game/save/CommonDataRecord.h"
+#include "game/save/PlayerRecordJson.h"
+#include "game/timers/TimerRecords.h"
+
+using namespace Velqua;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool quiet = [] {
+        Engine::PlatformLog::SetEcho(false);
+        return true;
+    }();
+    (void)quiet;
+    std::span<const uint8_t> bytes(data, size);
+    std::string reason;
+
+    // The timer records share the reader; they must hold up too.
+    Engine::DateTime saved;
+    RecordBytes::Decode(bytes, saved, reason);
+    SerializableList<TimerItem> timers;
+    RecordBytes::Decode(bytes, timers, reason);
+
+    CommonData record;
+    if (!RecordBytes::Decode(bytes, record, reason)) {
+        if (reason.empty()) std::abort();
+        return 0;
+    }
+    record.Initialize();
+    auto written = RecordBytes::Encode(record, reason);
+    if (!written) std::abort();
+    CommonData again;
+    if (!RecordBytes::Decode(*written, again, reason)) std::abort();
+    again.Initialize();
+    // Compared as text: NaN stats are written as null there, and NaN never equals itself.
+    if (PlayerRecordJson::ToJson(again).dump() != PlayerRecordJson::ToJson(record).dump()) std::abort();
+    return 0;
+}

@@ -1,0 +1,64 @@
+#include "game/save/PlayerPrefsManager.h"
+
+#include "engine/prefs/Preferences.h"
+#include "game/shell/Debug.h"
+#include "game/shell/Utility.h"
+
+namespace Velqua {
+
+using Engine::Preferences;
+
+std::string PlayerPrefsManager::GetKeyByUID(const std::string& strKey_) {
+    if (_strUID.empty())
+        Debug::LogError("_strUID가 설정되지 않았습니다. SetUID()를 통해 uid를 설정한 후에 사용하세요.");
+    return Utility::UseStringBuilder("{0}_{1}", _strUID, strKey_);
+}
+
+void PlayerPrefsManager::SetInt(const std::string& key, int value) {
+    Preferences::SetInt(GetKeyByUID(key), value);
+}
+void PlayerPrefsManager::SetFloat(const std::string& key, float value) {
+    Preferences::SetFloat(GetKeyByUID(key), value);
+}
+void PlayerPrefsManager::SetString(const std::string& key, const std::string& value) {
+    Preferences::SetString(GetKeyByUID(key), value);
+}
+int PlayerPrefsManager::GetInt(const std::string& key) {
+    return Preferences::GetInt(GetKeyByUID(key));
+}
+int PlayerPrefsManager::GetInt(const std::string& key, int defaultValue) {
+    return Preferences::GetInt(GetKeyByUID(key), defaultValue);
+}
+float PlayerPrefsManager::GetFloat(const std::string& key) {
+    return Preferences::GetFloat(GetKeyByUID(key));
+}
+float PlayerPrefsManager::GetFloat(const std::string& key, float defaultValue) {
+    return Preferences::GetFloat(GetKeyByUID(key), defaultValue);
+}
+std::string PlayerPrefsManager::GetString(const std::string& key) {
+    return Preferences::GetString(GetKeyByUID(key));
+}
+std::string PlayerPrefsManager::GetString(const std::string& key, const std::string& defaultValue) {
+    return Preferences::GetString(GetKeyByUID(key), defaultValue);
+}
+bool PlayerPrefsManager::HasKey(const std::string& key) {
+    return Preferences::HasKey(GetKeyByUID(key));
+}
+void PlayerPrefsManager::DeleteKey(const std::string& key) {
+    Preferences::DeleteKey(GetKeyByUID(key));
+}
+
+int PlayerPrefsManager::GetLocalLang(int defaultValue) {
+    return Preferences::GetInt(LOCAL_LANG, defaultValue);
+}
+void PlayerPrefsManager::SetLocalLang(int value) {
+    Preferences::SetInt(LOCAL_LANG, value);
+}
+std::string PlayerPrefsManager::GetAppVersion(const std::string& defaultValue) {
+    return Preferences::GetString(APP_VERSION, defaultValue);
+}
+void PlayerPrefsManager::SetAppVersion(const std::string& value) {
+    Preferences::SetString(APP_VERSION, value);
+}
+
+}  // namespace Velqua

@@ -1,0 +1,46 @@
+// Owner of the player's records: opens the player record once at start-up (or makes a
+// first-launch one), saves every record when the game pauses or quits, and applies the
+// time spent away when it comes back.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "game/save/CommonData.h"
+#include "game/save/CommonDataRecord.h"
+#include "game/save/IData.h"
+#include "game/shell/Singleton.h"
+
+namespace Velqua {
+
+class UserData : public Singleton<UserData> {
+public:
+    UserData() = default;
+
+    void Initialize();
+    // Opens the record from local data, or makes a first-launch one; then prepares it.
+    template <class T>
+    void Initialize(std::shared_ptr<T>& data_) {
+        data_ = std::make_shared<T>();
+        if (!LocalDataManager::Instance().Open<T>(*data_)) {
+            data_ = std::make_shared<T>();
+            data_->FirstLaunch();
+        }
+        data_->Initialize();
+        _listData.push_back(data_);
+    }
+    void SaveAllToLocal();
+    void SetDataByTime();
+
+    // None until Initialize has run.
+    CommonData* commonData() const { return _commonData.get(); }
+    const std::shared_ptr<CommonData>& commonDataShared() const { return _commonData; }
+    // Installs a record directly (tests and tools); it is saved with the others.
+    void SetCommonData(std::shared_ptr<CommonData> data);
+
+private:
+    std::vector<std::shared_ptr<IData>> _listData;
+    std::shared_ptr<CommonData> _commonData;
+};
+
+}  // namespace Velqua
