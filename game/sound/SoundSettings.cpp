@@ -1,24 +1,14 @@
 #include "game/sound/SoundSettings.h"
 
-#include "engine/prefs/Preferences.h"
+#include "game/save/PlayerPrefsManager.h"
 
 namespace Velqua {
 
-namespace {
-// This build has one player, whose id start-up fixes as "uid".
-constexpr const char* USER_ID = "uid";
-}  // namespace
+// The settings are the player's own: stored under the user id like every preference of theirs.
+std::string SoundSettings::StoredKey(const std::string& key) { return PlayerPrefsManager::GetKeyByUID(key); }
 
-std::string SoundSettings::StoredKey(const std::string& key) {
-    return std::string(USER_ID) + "_" + key;
-}
+bool SoundSettings::IsOn(const std::string& key) { return PlayerPrefsManager::GetInt(key, 1) != 0; }
 
-bool SoundSettings::IsOn(const std::string& key) {
-    return Engine::Preferences::GetInt(StoredKey(key), 1) != 0;
-}
-
-void SoundSettings::SetOn(const std::string& key, bool on) {
-    Engine::Preferences::SetInt(StoredKey(key), on ? 1 : 0);
-}
+void SoundSettings::SetOn(const std::string& key, bool on) { PlayerPrefsManager::SetInt(key, on ? 1 : 0); }
 
 }  // namespace Velqua

@@ -6,6 +6,7 @@
 
 #include "engine/audio/SilentAudioDevice.h"
 #include "engine/prefs/Preferences.h"
+#include "game/save/PlayerPrefsManager.h"
 #include "game/sound/SoundManager.h"
 #include "tests/support/AudioFixture.h"
 #include "tests/support/TempDir.h"
@@ -42,8 +43,11 @@ protected:
     void SetUp() override {
         SoundFixture::SetUp();
         Engine::Preferences::Open((dir.path() / "prefs.json").string());
+        // Start-up gives the player's preferences this id.
+        PlayerPrefsManager::SetUID("uid");
     }
     void TearDown() override {
+        PlayerPrefsManager::Reset();
         Engine::Preferences::Close();
         SoundFixture::TearDown();
     }
