@@ -1,20 +1,62 @@
 #include "game/services/ServiceSeams.h"
 
-#include "game/shell/ShellSeams.h"
+#include <map>
+
+#include "game/shell/Debug.h"
 #include "game/sound/SoundManager.h"
-#include "game/ui/DialogManager.h"
+#include "game/ui/CoverManager.h"
+#include "game/ui/PopupCommon.h"
+#include "game/ui/PopupManager.h"
 
 namespace Velqua::ServiceSeams {
 
-// Until the cover and the game's own dialog are part of the game, the cover calls do
-// nothing and messages go through the system dialog.
-void ShowCoverImmediately(const std::string&) {}
-void HideCover(const std::string&) {}
-void PauseMusic() { SoundManager::Instance()->bgm()->Pause(); }
-void ResumeMusic() { SoundManager::Instance()->bgm()->Resume(); }
+namespace {
+
+// The cover keys the services use, by the names they give them.
+bool CoverKeyOf(const std::string& name, CoverManager::E_Type& out) {
+    static const std::map<std::string, CoverManager::E_Type> keys = {
+        {"AD", CoverManager::E_Type::AD},
+        {"PURCHASE_INITIALIZE", CoverManager::E_Type::PURCHASE_INITIALIZE},
+        {"IN_APP_PURCHASE", CoverManager::E_Type::IN_APP_PURCHASE},
+        {"IN_APP_PURCHASE_CONSUME", CoverManager::E_Type::IN_APP_PURCHASE_CONSUME},
+    };
+    auto it = keys.find(name);
+    if (it == keys.end()) {
+        Debug::LogError("No cover key named " + name);
+        return false;
+    }
+    out = it->second;
+    return true;
+}
+
+}  // namespace
+
+void ShowCoverImmediately(const std::string& key) {
+    CoverManager::E_Type type;
+    if (CoverKeyOf(key, type)) CoverManager::Instance()->ShowImmediately(type, true);
+}
+
+void HideCover(const std::string& key) {
+    CoverManager::E_Type type;
+    if (!CoverKeyOf(key, type)) return;
+    if (CoverManager* cover = CoverManager::InstanceIfExists()) cover->Hide(type);
+}
+
+void PauseMusic() {
+    SoundManager::Instance()->bgm()->Pause();
+}
+void ResumeMusic() {
+    SoundManager::Instance()->bgm()->Resume();
+}
+
 void ShowMessage(const std::string& stringId) {
-    DialogManager::Instance().ShowOneButton(ShellSeams::LocalString(stringId).value_or(stringId), nullptr,
-                                            "OK");
+    if (PopupCommon* popup = PopupManager::Instance()->Show<PopupCommon>())
+        popup->OneButtonWithStringtable(stringId);
+}
+
+// The store is not part of the game yet: it is ready at once and has nothing to deliver.
+void InitializeStore(std::function<void()> onInitialized, std::function<void()>) {
+    if (onInitialized) onInitialized();
 }
 
 }  // namespace Velqua::ServiceSeams

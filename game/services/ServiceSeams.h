@@ -3,6 +3,7 @@
 // by the room that provides it.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace Velqua::ServiceSeams {
@@ -15,5 +16,8 @@ void PauseMusic();
 void ResumeMusic();
 // The game's one-button dialog with the localized text of a string id.
 void ShowMessage(const std::string& stringId);
+// Brings the store up with the loading cover allowed: onInitialized when it is ready,
+// onPurchaseCompleted when a pending purchase is delivered.
+void InitializeStore(std::function<void()> onInitialized, std::function<void()> onPurchaseCompleted);
 
 }  // namespace Velqua::ServiceSeams

@@ -3,6 +3,7 @@
 #include "engine/platform/Application.h"
 #include "game/content/AssetBundleManager.h"
 #include "game/content/TextAsset.h"
+#include "game/garden/SequenceNotice.h"
 #include "game/garden/TutorialManager.h"
 #include "game/save/LocalDataManager.h"
 #include "game/save/LocalPacketManager.h"
@@ -70,7 +71,8 @@ void InitializeSound() {
 }
 void InitializeAnalytics() {}
 void ShowStartupNotices(std::function<void()> onComplete) {
-    if (onComplete) onComplete();
+    SequenceNotice::Instance().SetOnComplete(std::move(onComplete));
+    SequenceNotice::Instance().ShowBySequence();
 }
 void InitializeLobby() {}
 void InitializeStore() {}

@@ -5,6 +5,9 @@
 #include "engine/services/ScriptedAdvertNetwork.h"
 #include "game/services/ADMobManager.h"
 #include "game/shell/MainThreadQueue.h"
+#include "game/ui/CoverManager.h"
+#include "game/ui/PopupCommon.h"
+#include "game/ui/PopupManager.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace Velqua;
@@ -68,7 +71,8 @@ TEST_F(Adverts, EventOrdersPayTheRewardOnceAndReportCloseAsTheyCome) {
         Show();
         Run(3);
         EXPECT_EQ(events, c.expected) << static_cast<int>(c.behaviour);
-        EXPECT_FALSE(dialog->open().has_value()) << "no message for an advert that was shown";
+        EXPECT_FALSE(PopupManager::Instance()->IsShow<PopupCommon>())
+            << "no message for an advert that was shown";
         Run(1);  // the next advert loads
     }
 }
@@ -96,9 +100,11 @@ TEST_F(Adverts, NoAdvertReadyGivesOneMessagePerRequestAndOnlyOneLoad) {
     Run(1);
     EXPECT_EQ(network->loadCount() - loadsBefore, 1);
     EXPECT_EQ(events, (std::vector<std::string>{"failed", "failed"}));
-    // Two messages asked for; the system dialog keeps the newest.
-    ASSERT_TRUE(dialog->open().has_value());
-    EXPECT_NE(dialog->open()->message.find("130001"), std::string::npos);
+    // The game's dialog shows the no-advert message (its id while no string table is loaded).
+    ASSERT_TRUE(PopupManager::Instance()->IsShow<PopupCommon>());
+    PopupCommon* popup = PopupManager::Instance()->Get<PopupCommon>();
+    EXPECT_NE(popup->descText->text().find("130001"), std::string::npos);
+    EXPECT_FALSE(CoverManager::Instance()->IsShowInHierarchy()) << "the advert cover is gone";
 }
 
 TEST_F(Adverts, CallbacksAreClearedAfterUseSoALateSecondCloseCallsNobody) {

@@ -1,0 +1,73 @@
+#include "game/garden/SequenceNotice.h"
+
+#include <algorithm>
+
+#include "game/save/PlayerPrefsManager.h"
+#include "game/services/ServiceSeams.h"
+#include "game/ui/PopupCommon.h"
+#include "game/ui/PopupManager.h"
+
+namespace Velqua {
+
+namespace {
+// What the store keeps under "shop_errMarket" once a purchase has been dealt with.
+constexpr int NO_PENDING_PURCHASE = -999;
+}  // namespace
+
+SequenceNotice::SequenceNotice() {
+    Reset();
+}
+
+void SequenceNotice::Reset() {
+    _listQueueType.clear();
+    AddAllList();
+}
+
+void SequenceNotice::AddAllList() {
+    if (PlayerPrefsManager::GetInt(PlayerPrefsManager::PURCHASE_ERROR_MARKET, NO_PENDING_PURCHASE) !=
+        NO_PENDING_PURCHASE)
+        Add(E_Type::REMAIN_TRANSACTION_ERROR_MARKET);
+}
+
+void SequenceNotice::Add(E_Type type) {
+    if (std::find(_listQueueType.begin(), _listQueueType.end(), type) == _listQueueType.end())
+        _listQueueType.push_back(type);
+}
+
+void SequenceNotice::Insert(E_Type type) {
+    if (std::find(_listQueueType.begin(), _listQueueType.end(), type) == _listQueueType.end())
+        _listQueueType.insert(_listQueueType.begin(), type);
+}
+
+void SequenceNotice::ShowBySequence() {
+    if (!_listQueueType.empty()) {
+        E_Type next = _listQueueType.front();
+        _listQueueType.erase(_listQueueType.begin());
+        ShowBySequence(next);
+        return;
+    }
+    auto done = std::move(_onComplete);
+    _onComplete = nullptr;
+    if (done) done();
+}
+
+void SequenceNotice::ShowBySequence(E_Type type) {
+    switch (type) {
+        case E_Type::REMAIN_TRANSACTION_ERROR_MARKET:
+            // The player waits under the cover while the store delivers what it still owes.
+            ServiceSeams::ShowCoverImmediately("IN_APP_PURCHASE_CONSUME");
+            ServiceSeams::InitializeStore(
+                [] {
+                    ServiceSeams::HideCover("IN_APP_PURCHASE_CONSUME");
+                    SequenceNotice::Instance().ShowBySequence();
+                },
+                [] {
+                    if (PopupCommon* popup = PopupManager::Instance()->Show<PopupCommon>())
+                        popup->OneButtonWithStringtable("120007",
+                                                        [] { SequenceNotice::Instance().ShowBySequence(); });
+                });
+            break;
+    }
+}
+
+}  // namespace Velqua
