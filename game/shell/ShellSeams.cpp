@@ -3,6 +3,7 @@
 #include "engine/platform/Application.h"
 #include "game/content/AssetBundleManager.h"
 #include "game/content/TextAsset.h"
+#include "game/effects/EffectManager.h"
 #include "game/garden/SequenceNotice.h"
 #include "game/garden/TutorialManager.h"
 #include "game/save/LocalDataManager.h"
@@ -84,7 +85,11 @@ bool IsLobbyInitialized() {
     return false;
 }
 void SpawnDueFruits() {}
-void SaveAll() { UserData::Instance().SaveAllToLocal(); }
+void SaveAll() {
+    // Coins still flying to the counter belong to the player already: credit them before saving.
+    EffectManager::CreditPendingNow();
+    UserData::Instance().SaveAllToLocal();
+}
 void SendAllLocalPush() {}
 
 bool IsInputCoverShown() {

@@ -109,7 +109,7 @@ bool UiPreview::Open(const std::string& what, const std::string& language, std::
             error = "preview: the effects are not there";
             return false;
         }
-        common->CoinCollect({0, -300, 0}, {380, 860, 0}, 5, nullptr, [](int) {});
+        common->CoinCollect({0, -300, 0}, {380, 860, 0}, 5, nullptr);
         return true;
     }
     error =

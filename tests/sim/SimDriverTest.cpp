@@ -183,3 +183,14 @@ TEST(SimDriver, CoinFlightLandsWithItsSoundAndLogsNothing) {
     EXPECT_TRUE(coinSound) << landed["sound"].dump();
     EXPECT_TRUE(std::filesystem::exists(tmp.path() / "coin_flight.png"));
 }
+
+TEST(SimDriver, CoinsInFlightWhenThePlayerLeavesAreSavedExactlyOnce) {
+    Velqua::Test::TempDir tmp;
+    SimRun r = RunSim((tmp.path() / "data").string(),
+                      std::string(VELQUA_SOURCE_DIR) + "/tests/e2e/coins_across_pause.sim", tmp.str());
+    ASSERT_EQ(r.status, 0) << r.out;
+    for (const char* file : {"paused.json", "landed.json", "restarted.json"}) {
+        auto dump = nlohmann::json::parse(std::ifstream(tmp.path() / file));
+        EXPECT_EQ(dump["record"].value("_nNyangCoin", -1), 5) << file;
+    }
+}
