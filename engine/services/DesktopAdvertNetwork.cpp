@@ -103,23 +103,28 @@ SponsorCard* BuildCard(bool interstitial) {
     return sponsor;
 }
 
-class DesktopRewarded final : public RewardedAdvert, public std::enable_shared_from_this<DesktopRewarded> {
+// Both formats load at once and show the card; only the rewarded one pays a reward.
+template <class Advert, bool Rewarded>
+class DesktopAdvert final : public Advert,
+                            public std::enable_shared_from_this<DesktopAdvert<Advert, Rewarded>> {
 public:
     void Load() override {
         _loaded = true;
-        if (events.loaded) events.loaded();
+        if (this->events.loaded) this->events.loaded();
     }
     bool IsLoaded() const override { return _loaded; }
     void Show() override {
         _loaded = false;
-        SponsorCard* card = BuildCard(false);
-        std::weak_ptr<DesktopRewarded> w = weak_from_this();
-        card->onReward = [w] {
-            if (auto s = w.lock(); s && s->events.userEarnedReward) s->events.userEarnedReward();
-        };
+        SponsorCard* card = BuildCard(!Rewarded);
+        auto w = this->weak_from_this();
+        if constexpr (Rewarded) {
+            card->onReward = [w] {
+                if (auto s = w.lock(); s && s->events.userEarnedReward) s->events.userEarnedReward();
+            };
+        }
         card->onClose = [w] {
             if (auto s = w.lock(); s && s->events.closed) {
-                auto handler = s->events.closed;
+                auto handler = s->events.closed;  // the handler may replace this advert
                 handler();
             }
         };
@@ -129,29 +134,8 @@ private:
     bool _loaded = false;
 };
 
-class DesktopInterstitial final : public InterstitialAdvert,
-                                  public std::enable_shared_from_this<DesktopInterstitial> {
-public:
-    void Load() override {
-        _loaded = true;
-        if (events.loaded) events.loaded();
-    }
-    bool IsLoaded() const override { return _loaded; }
-    void Show() override {
-        _loaded = false;
-        SponsorCard* card = BuildCard(true);
-        std::weak_ptr<DesktopInterstitial> w = weak_from_this();
-        card->onClose = [w] {
-            if (auto s = w.lock(); s && s->events.closed) {
-                auto handler = s->events.closed;
-                handler();
-            }
-        };
-    }
-
-private:
-    bool _loaded = false;
-};
+using DesktopRewarded = DesktopAdvert<RewardedAdvert, true>;
+using DesktopInterstitial = DesktopAdvert<InterstitialAdvert, false>;
 
 // Banners have no place in the portrait layout on the desktop; they report loaded and stay hidden.
 class DesktopBanner final : public BannerAdvert {
