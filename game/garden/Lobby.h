@@ -1,0 +1,94 @@
+// The controller of the one game screen: it owns the flower pot and the coin tree, the
+// bar of buttons and the coin counter shown with them. Once initialized it checks once a
+// second whether the seed sprouts, whether the growing cat reaches its next step, and
+// whether the advert buttons are free again; it also applies boosters bought with coins
+// and works off the queue of notice popups.
+#pragma once
+
+#include <deque>
+#include <string>
+
+#include "engine/scene/Handle.h"
+#include "engine/tasks/Task.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/shell/SceneBase.h"
+#include "game/ui/AbstractPopup.h"
+
+namespace Velqua {
+
+class Farm;
+class FarmFlowerPot;
+
+// One queued notice popup.
+struct SequenceAlarmParam {
+    SequenceAlarmParam(std::string popupName_, std::string strCatId_, int additioalIndex_)
+        : popupName(std::move(popupName_)), strCatId(std::move(strCatId_)), additioalIndex(additioalIndex_) {}
+    std::string popupName;
+    std::string strCatId;
+    int additioalIndex = 0;
+};
+
+class Lobby : public SceneBase<Lobby> {
+public:
+    void VelqAwake() override;
+    void Term() override;
+
+    Farm* farm() const { return _farm; }
+    Velqua::FarmFlowerPot* FarmFlowerPot() const { return _farmFlowerPot; }
+    bool isInitialize() const { return _bInitilize; }
+    // Where flying coins land: the coin icon's world position.
+    Engine::Vector3 nyangCoinPosition() const;
+
+    void Initialize();
+    void SetNyangCoinText();
+    void OnPurchaseIAP(const std::string& productId);
+    void OnPurchaseCoin(const std::string& key);
+    void ShowAlarmPopup();
+    void RecheckAlarmPopup();
+    void SetActiveFoodTutoArrow();
+
+    // The once-a-second checks, public so tests can run one pass.
+    void CheckSeed();
+    void CheckGrowCat();
+    // The coin tree advert's reward.
+    void OnRewardAD();
+
+    // Scene references, set by the lobby's builder.
+    Farm* _farm = nullptr;
+    Velqua::FarmFlowerPot* _farmFlowerPot = nullptr;
+    Engine::Button* _buttonBooster = nullptr;
+    Engine::Button* _buttonUpgrade = nullptr;
+    Engine::Button* _buttonFood = nullptr;
+    Engine::Button* _buttonCollection = nullptr;
+    Engine::Button* _buttonSetting = nullptr;
+    Engine::Text* _textNyangCoin = nullptr;
+    Engine::GameObject* _transCoinIcon = nullptr;
+    Engine::Button* _buttonAD = nullptr;
+    Engine::Text* _txtAdCoolTime = nullptr;
+    Engine::GameObject* _goAlarmUpgradeInButton = nullptr;
+    Engine::GameObject* _goAlarmCatBookInButton = nullptr;
+    Engine::GameObject* _goFoodTutoArrow = nullptr;
+    Engine::Button* _btnCoinPlus = nullptr;
+
+    std::deque<SequenceAlarmParam>& alarmQueue() { return _queueAlarmPopup; }
+    AbstractPopup* currentAlarmPopup() const { return _currentAlarmPopup.Get(); }
+
+private:
+    Engine::Task CheckRoutine();
+    Engine::Task RecheckRoutine();
+    void OnClickBooster();
+    void OnClickUpgrade();
+    void OnClickFood();
+    void OnClickCollection();
+    void OnClickCoinPlus();
+    void OnClickSetting();
+    void OnClickAD();
+
+    bool _bInitilize = false;
+    std::deque<SequenceAlarmParam> _queueAlarmPopup;
+    Engine::Handle<AbstractPopup> _currentAlarmPopup;
+    Engine::TaskHandle _checkTask;
+};
+
+}  // namespace Velqua
