@@ -15,6 +15,8 @@
 
 namespace Velqua {
 
+class CatFlowerState;
+
 class CatFlower : public TransformBehaviour {
 public:
     enum class EnumMove { TOP = 0, UP = 1, DOWN = 2, BOTTOM = 3 };
@@ -56,12 +58,16 @@ public:
     Engine::Image* _imgBody = nullptr;
     Engine::Image* _imgLower = nullptr;
     Engine::GameObject* _goPot = nullptr;
+    // The pot's front, drawn over the cat's feet; shown and hidden with the pot.
+    Engine::GameObject* _goPotFront = nullptr;
     Engine::Button* _btnTop = nullptr;
     Engine::Button* _btnUp = nullptr;
     Engine::Button* _btnDown = nullptr;
     Engine::Button* _btnBottom = nullptr;
     Engine::Text* _txtGrowStep = nullptr;
     Engine::GameObject* _goUIs = nullptr;
+    // The gauges, where a stat raised by a tap shows its gain (set by the pot view).
+    Velqua::CatFlowerState* _catFlowerState = nullptr;
 
     // Tuning values.
     float ARROW_DURATION = 0.2f;
@@ -77,12 +83,14 @@ private:
     void SetGrowStepText();
     void SetCatSprite();
     void SetArrowsActive(bool on);
+    void SetPotActive(bool on);
     void MoveY(Engine::GameObject* go, float y, float duration);
     void SetY(Engine::GameObject* go, float y);
     float CatY() const;
     float BgY() const;
 
     std::function<void()> _onTouchCat;
+    Engine::TweenHandle _grow, _catMove, _bgMove;
 };
 
 }  // namespace Velqua

@@ -14,7 +14,6 @@ namespace Velqua {
 
 class CatFlower;
 class CatFlowerState;
-class Farm;
 
 class FarmFlowerPot : public DisplayBehaviour {
 public:
@@ -54,8 +53,8 @@ public:
     Engine::GameObject* _goButtons = nullptr;
     Engine::Button* _btnShop = nullptr;
     Engine::Button* _btnCollection = nullptr;
-    // The coin tree the coin-tree button opens.
-    Farm* _farm = nullptr;
+    // The coin tree view the coin-tree button opens.
+    DisplayBehaviour* _farm = nullptr;
 
 private:
     Engine::Task HarvestRoutine();

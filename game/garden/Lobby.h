@@ -38,7 +38,9 @@ public:
     Velqua::FarmFlowerPot* FarmFlowerPot() const { return _farmFlowerPot; }
     bool isInitialize() const { return _bInitilize; }
     // Where flying coins land: the coin icon's world position.
-    Engine::Vector3 nyangCoinPosition() const;
+    Engine::Vector3 nyangCoinPosition() const {
+        return _transCoinIcon ? _transCoinIcon->transform().position() : Engine::Vector3{};
+    }
 
     void Initialize();
     void SetNyangCoinText();
@@ -51,6 +53,9 @@ public:
     // The once-a-second checks, public so tests can run one pass.
     void CheckSeed();
     void CheckGrowCat();
+    // The cat a sprouting seed grows into for a draw of 1 to 100 and the seed's first two
+    // chances (percentages); the rest of the range is the third cat.
+    static std::string PickSeedCat(int draw, int chance1, int chance2);
     // The coin tree advert's reward.
     void OnRewardAD();
 

@@ -1,6 +1,7 @@
 #include "game/save/UserData.h"
 
 #include "game/effects/CommonEffect.h"
+#include "game/shell/Debug.h"
 #include "game/tables/Table_Cat.h"
 
 namespace Velqua {
@@ -41,6 +42,17 @@ void UserData::SaveAllToLocal() {
 
 void UserData::SetDataByTime() {
     if (_commonData) _commonData->CalculateOfflineTime();
+}
+
+CommonData& UserData::Record() {
+    if (CommonData* data = Instance().commonData()) return *data;
+    static CommonData blank;
+    static bool logged = false;
+    if (!logged) {
+        logged = true;
+        Debug::LogError("UserData: the player record is not open yet");
+    }
+    return blank;
 }
 
 }  // namespace Velqua

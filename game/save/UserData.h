@@ -35,6 +35,9 @@ public:
     // None until Initialize has run.
     CommonData* commonData() const { return _commonData.get(); }
     const std::shared_ptr<CommonData>& commonDataShared() const { return _commonData; }
+    // The open record for the screens, which are built after it is opened. Before that
+    // (a fault of the caller) it logs once and answers with a blank record, not a crash.
+    static CommonData& Record();
     // Installs a record directly (tests and tools); it is saved with the others.
     void SetCommonData(std::shared_ptr<CommonData> data);
 

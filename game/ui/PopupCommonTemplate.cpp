@@ -1,5 +1,7 @@
 #include "game/ui/PopupCommonTemplate.h"
 
+#include "game/screens/LoopPopupTemplates.h"
+
 #include "engine/render/LayerMask.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -132,6 +134,7 @@ GameObject* PopupCommonTemplate::BuildPopupCommonLarge(GameObject* parent) {
 void RegisterBuiltInPopupTemplates() {
     PopupTemplates::Register("PopupCommon", &PopupCommonTemplate::BuildPopupCommon);
     PopupTemplates::Register("PopupCommonLarge", &PopupCommonTemplate::BuildPopupCommonLarge);
+    LoopPopupTemplates::Register();
 }
 
 }  // namespace Velqua

@@ -1,0 +1,252 @@
+#include "game/garden/Lobby.h"
+
+#include "engine/time/Clock.h"
+#include "engine/util/CompositeFormat.h"
+#include "engine/util/Random.h"
+#include "game/effects/EffectManager.h"
+#include "game/garden/CatFlower.h"
+#include "game/garden/FarmFlowerPot.h"
+#include "game/garden/TutorialManager.h"
+#include "game/save/PlayerPrefsManager.h"
+#include "game/save/RecordTables.h"
+#include "game/save/UserData.h"
+#include "game/services/ADMobManager.h"
+#include "game/services/ServiceSeams.h"
+#include "game/shell/Debug.h"
+#include "game/shell/VelqSDK.h"
+#include "game/shell/YieldInstructionCache.h"
+#include "game/sound/SoundManager.h"
+#include "game/tables/TableManager.h"
+#include "game/timers/TimerManager.h"
+#include "game/ui/LocalText.h"
+#include "game/ui/PopupCommon.h"
+#include "game/ui/PopupManager.h"
+
+namespace Velqua {
+
+namespace {
+
+void PlaySFX(E_SFX sfx) {
+    SoundManager::Instance()->sfx()->Play(sfx);
+}
+
+void SetActive(Engine::GameObject* go, bool on) {
+    if (go) go->SetActive(on);
+}
+
+void Connect(Engine::Button* button, std::function<void()> action) {
+    if (button) button->onClick.AddListener(std::move(action));
+}
+
+}  // namespace
+
+void Lobby::VelqAwake() {
+    SceneBase<Lobby>::VelqAwake();
+    Connect(_buttonBooster, [this] { OnClickBooster(); });
+    Connect(_buttonUpgrade, [this] { OnClickUpgrade(); });
+    Connect(_buttonFood, [this] { OnClickFood(); });
+    Connect(_buttonCollection, [this] { OnClickCollection(); });
+    Connect(_btnCoinPlus, [this] { OnClickCoinPlus(); });
+    Connect(_buttonAD, [this] { OnClickAD(); });
+    Connect(_buttonSetting, [this] { OnClickSetting(); });
+    _queueAlarmPopup.clear();
+    SetActive(_goFoodTutoArrow, false);
+    // Coins change in many places; the counter follows every change.
+    CommonData::SetCoinChangedListener([] {
+        if (Lobby* lobby = Lobby::InstanceIfExists()) lobby->SetNyangCoinText();
+    });
+    // Flying coins land on the counter's icon.
+    Engine::Handle<Lobby> self(this);
+    EffectManager::Instance()->common()->nyangCoinPosition = [self] {
+        Lobby* lobby = self.Get();
+        return lobby ? lobby->nyangCoinPosition() : Engine::Vector3{};
+    };
+}
+
+void Lobby::Term() {
+    if (VelqSDK* sdk = VelqSDK::InstanceIfExists()) sdk->StopRoutine(_checkTask);
+    CommonData::SetCoinChangedListener(nullptr);
+}
+
+void Lobby::Initialize() {
+    _bInitilize = true;
+    // The coin tree view joins the screen with its own room; it is initialized first.
+    if (_farmFlowerPot) {
+        _farmFlowerPot->Initialize();
+        _farmFlowerPot->Show();
+    }
+    SetNyangCoinText();
+    SetActive(_goAlarmUpgradeInButton, PlayerPrefsManager::GetInt("auib", 0) == 1);
+    SetActive(_goAlarmCatBookInButton, PlayerPrefsManager::GetInt("acbib", 0) == 1);
+    VelqSDK* sdk = VelqSDK::Instance();
+    sdk->StopRoutine(_checkTask);
+    _checkTask = sdk->StartRoutine(CheckRoutine());
+}
+
+Engine::Task Lobby::CheckRoutine() {
+    while (true) {
+        CheckSeed();
+        CheckGrowCat();
+        if (_farmFlowerPot) _farmFlowerPot->CheckRoutine();
+        co_await YieldInstructionCache::WaitForSeconds(1.0f);
+    }
+}
+
+void Lobby::CheckSeed() {
+    CommonData& data = UserData::Record();
+    const std::string seed = data.SeedId();
+    if (seed.empty() || Engine::DeviceClock::Now() < data.GrowStepTimer()) return;
+
+    const char* prefix = seed == "SEED-01" ? "FreeSeedChance" : seed == "SEED-02" ? "AdSeedChance" : nullptr;
+    if (prefix) {
+        std::string key(prefix);
+        std::optional<int> chance1 = RecordTables::Config(key + "1");
+        std::optional<int> chance2 = RecordTables::Config(key + "2");
+        // The third chance is what is left over; its row is read but not used.
+        (void)RecordTables::Config(key + "3");
+        int draw = Engine::Random::Range(1, 101);
+        data.SetGrowCat(PickSeedCat(draw, chance1.value_or(0), chance2.value_or(0)));
+    } else {
+        Debug::LogWarning("Lobby: unknown seed [" + seed + "]; no cat is set");
+    }
+    data.SetGrowStepTimer(1);
+    if (_farmFlowerPot && _farmFlowerPot->CatFlower()) _farmFlowerPot->CatFlower()->ChangeCatFlower();
+    data.SetSeed(std::string());
+}
+
+std::string Lobby::PickSeedCat(int draw, int chance1, int chance2) {
+    if (draw <= chance1) return "OWO-01";
+    if (draw <= chance1 + chance2) return "OWO-02";
+    return "OWO-03";
+}
+
+void Lobby::CheckGrowCat() {
+    CommonData& data = UserData::Record();
+    if (data.CatId().empty()) return;
+    Engine::DateTime now = Engine::DeviceClock::Now();
+
+    if (now > data.coinTreeAdTime) {
+        if (_buttonAD) _buttonAD->SetInteractable(true);
+        if (_txtAdCoolTime) _txtAdCoolTime->SetText(LocalText::Get("Free"));
+    } else {
+        if (_buttonAD) _buttonAD->SetInteractable(false);
+        if (_txtAdCoolTime)
+            _txtAdCoolTime->SetText(TimerManager::GetRemainMMSS((data.coinTreeAdTime - now).TotalSeconds()));
+    }
+    if (_farmFlowerPot) _farmFlowerPot->AdButtonInteractable(now > data.growStepAdTime);
+
+    if (data.GrowStep() > 2 || now < data.GrowStepTimer()) return;
+    float score = data.CatFlowerGrowData().GetAllAmount();
+    TableManager* tables = TableManager::InstanceIfExists();
+    const Table_Cat_PotRow* next =
+        tables && tables->GetCat_Pot() ? tables->GetCat_Pot()->GetNextCats(data.CatId(), score) : nullptr;
+    if (!next) return;
+
+    PlaySFX(E_SFX::sfx_growup);
+    PlaySFX(E_SFX::sfx_growup_sound);
+    data.SetGrowCat(next->id);
+    data.SetGrowStepTimer(data.GrowStep() + 1);
+    if (data.GrowStep() == 3 && _farmFlowerPot) _farmFlowerPot->SetBestTall();
+    if (_farmFlowerPot && _farmFlowerPot->CatFlower()) _farmFlowerPot->CatFlower()->ChangeCatFlower();
+}
+
+void Lobby::SetNyangCoinText() {
+    if (!_textNyangCoin) return;
+    _textNyangCoin->SetText(Engine::CompositeFormat("{0:n0}", {UserData::Record().nyangCoin()}));
+}
+
+void Lobby::OnPurchaseIAP(const std::string&) {}
+
+void Lobby::OnPurchaseCoin(const std::string& key) {
+    // The boosters act on the coin tree view, which joins the screen with its own room.
+    (void)key;
+}
+
+void Lobby::OnRewardAD() {
+    CommonData& data = UserData::Record();
+    for (CatFlowerData& slot : data.catFlowerDataList())
+        if (!slot.spawned) slot.Spawn();
+    if (_buttonAD) _buttonAD->SetInteractable(false);
+    TableManager* tables = TableManager::InstanceIfExists();
+    const Table_BoosterRow* row = tables ? tables->GetBoosterRow("CoinUp") : nullptr;
+    if (!row) Debug::LogError("Lobby: no booster row [CoinUp]; the advert button is free again at once");
+    data.coinTreeAdTime = Engine::DeviceClock::Now().AddSeconds(row ? row->cooltime * 60.0 : 0.0);
+}
+
+void Lobby::OnClickBooster() {
+    PlaySFX(E_SFX::button);
+    // The booster screen opens once the store is ready; it comes with the shop screens.
+    ServiceSeams::InitializeStore([] {}, nullptr);
+}
+
+void Lobby::OnClickUpgrade() {
+    PlaySFX(E_SFX::button);
+    SetActive(_goAlarmUpgradeInButton, false);
+    PlayerPrefsManager::SetInt("auib", 0);
+    TutorialManager::CheckAndExecute(TutorialManager::E_Type::UPGRADE_UI);
+}
+
+void Lobby::OnClickFood() {
+    PlaySFX(E_SFX::button);
+    SetActive(_goFoodTutoArrow, false);
+    TutorialManager::CheckAndExecute(TutorialManager::E_Type::FOOD_ARROW);
+}
+
+void Lobby::OnClickCollection() {
+    PlaySFX(E_SFX::button);
+    SetActive(_goAlarmCatBookInButton, false);
+    PlayerPrefsManager::SetInt("acbib", 0);
+    TutorialManager::CheckAndExecute(TutorialManager::E_Type::CAT_BOOK_UI);
+}
+
+void Lobby::OnClickCoinPlus() {
+    PlaySFX(E_SFX::button);
+}
+
+void Lobby::OnClickSetting() {
+    PlaySFX(E_SFX::button);
+    // The settings screen comes with the game screens.
+}
+
+void Lobby::OnClickAD() {
+    PlaySFX(E_SFX::button);
+    PopupCommon* dialog = PopupManager::Instance()->Show<PopupCommon>();
+    if (!dialog) return;
+    Engine::Handle<Lobby> self(this);
+    dialog->SetTitleWithId("BoosterAD")
+        ->SetTextWithId("AD_Info")
+        ->Set(PopupCommon::E_Button::CANCEL_OK, nullptr, [self] {
+            ADMobManager::Instance().ShowRewardAD(
+                0,
+                [self] {
+                    if (Lobby* lobby = self.Get()) lobby->OnRewardAD();
+                },
+                nullptr, nullptr);
+        });
+}
+
+void Lobby::SetActiveFoodTutoArrow() {
+    SetActive(_goFoodTutoArrow, true);
+}
+
+void Lobby::ShowAlarmPopup() {
+    _currentAlarmPopup.Reset();
+    if (_queueAlarmPopup.empty()) return;
+    SequenceAlarmParam param = _queueAlarmPopup.front();
+    _queueAlarmPopup.pop_front();
+    // The medal, new-cat and equipment notices come with the book and upgrade screens;
+    // until they are in, their entries are dropped with a note.
+    Debug::LogWarning("Lobby: no notice popup [" + param.popupName + "] in this build");
+    RecheckAlarmPopup();
+}
+
+void Lobby::RecheckAlarmPopup() {
+    StartCoroutine(RecheckRoutine());
+}
+
+Engine::Task Lobby::RecheckRoutine() {
+    co_await Engine::NextFrame{};
+    ShowAlarmPopup();
+}
+
+}  // namespace Velqua

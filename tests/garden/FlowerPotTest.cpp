@@ -1,0 +1,223 @@
+// The flower pot and the growing cat: the height text, taps, the scroll bounds, the
+// restart of a tall cat, the harvest sequence's timing and the step's waiting text.
+#include <gtest/gtest.h>
+
+#include "engine/util/Random.h"
+#include "game/effects/EffectManager.h"
+#include "game/garden/CatFlower.h"
+#include "game/garden/CatFlowerState.h"
+#include "game/garden/FarmFlowerPot.h"
+#include "game/garden/FarmFlowerPotBuilder.h"
+#include "game/screens/PopupResult.h"
+#include "game/ui/PopupCommon.h"
+#include "game/ui/PopupManager.h"
+#include "tests/support/GardenFixture.h"
+
+namespace Velqua::Test {
+namespace {
+
+class FlowerPot : public GardenFixture {
+protected:
+    void SetUp() override {
+        GardenFixture::SetUp();
+        pot = FarmFlowerPotBuilder::Build(canvas);
+        cat = pot->CatFlower();
+    }
+    // A grown cat of the first kind at the given step and growth, started on the pot.
+    void Grow(int step, int growTall) {
+        record->SetGrowCat("OWO-01");
+        record->SetGrowStepTimer(step);
+        record->catGrowTall = growTall;
+        pot->Initialize();
+    }
+    int ActiveTallPlus() const {
+        int n = 0;
+        for (const auto& h : EffectManager::Instance()->common()->tallPlusPool())
+            if (h && h->gameObject()->activeSelf()) ++n;
+        return n;
+    }
+    float CatY() const { return cat->_rtCat->transform().localPosition().y; }
+    float BgY() const { return cat->_rtBg->transform().localPosition().y; }
+
+    FarmFlowerPot* pot = nullptr;
+    CatFlower* cat = nullptr;
+};
+
+TEST(HeightText, MetresAndCentimetres) {
+    struct Case {
+        float height;
+        const char* text;
+    } cases[] = {
+        {100, "1m "},
+        {250, "2m 50cm"},
+        {99, "99cm"},
+        {300, "3m "},
+        {1, "1cm"},
+        {1205, "12m 5cm"},
+        // Centimetres round half to even.
+        {150.5f, "1m 50cm"},
+        {151.5f, "1m 52cm"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CatFlower::GetMeter(c.height), c.text) << c.height;
+}
+
+TEST_F(FlowerPot, ATapOnASeedDoesNothingAtAll) {
+    pot->StartGame();  // a seed: step 0, no cat
+    cat->OnClickTouch();
+    RunFor(0.3);
+    EXPECT_EQ(record->catGrowTall, 0);
+    EXPECT_EQ(ActiveTallPlus(), 0);
+}
+
+TEST_F(FlowerPot, ATapGrowsTheCatAndTheHeightText) {
+    Grow(1, 0);
+    cat->OnClickTouch();
+    cat->OnClickTouch();
+    EXPECT_EQ(record->catGrowTall, 2);
+    EXPECT_EQ(pot->_txtTall->text(), "1m 2cm");
+    RunFor(0.3);
+    EXPECT_FLOAT_EQ(cat->_rtCat->transform().size().y, 102);
+}
+
+TEST_F(FlowerPot, AtTheLimitATapStillShowsTheGainButTheHeightStays) {
+    Grow(1, 0);
+    int limit = static_cast<int>(record->MaxTall());
+    ASSERT_GT(limit, 0);
+    record->catGrowTall = limit;
+    cat->OnClickTouch();
+    EXPECT_EQ(record->catGrowTall, limit);
+    EXPECT_GE(ActiveTallPlus(), 1);
+}
+
+TEST_F(FlowerPot, TheLongGrowthPurchaseMayPassTheLimitByTheLastStep) {
+    Grow(1, 0);
+    int limit = static_cast<int>(record->MaxTall());
+    record->catGrowTall = limit - 1;
+    record->isIapLong = true;
+    cat->OnClickTouch();
+    // The row "iap_long" grows the cat by 3 a tap.
+    EXPECT_EQ(record->catGrowTall, limit + 2);
+    cat->OnClickTouch();
+    EXPECT_EQ(record->catGrowTall, limit + 2);
+}
+
+TEST_F(FlowerPot, SomeTapsRaiseAStatByOne) {
+    Grow(1, 0);
+    record->_maxTall = 100000;
+    Engine::Random::Seed(7);
+    float before = record->CatFlowerGrowData().GetAllAmount();
+    for (int i = 0; i < 400; ++i) cat->OnClickTouch();
+    float gained = record->CatFlowerGrowData().GetAllAmount() - before;
+    // About one tap in twenty; never more than one point a tap.
+    EXPECT_GT(gained, 5);
+    EXPECT_LT(gained, 45);
+}
+
+TEST_F(FlowerPot, ATallCatRestartsScrolledToItsTopWithTheArrows) {
+    Grow(2, 900);  // 1000 cm
+    EXPECT_TRUE(cat->arrowsShown());
+    EXPECT_FLOAT_EQ(CatY(), -540 - 250);
+    EXPECT_FLOAT_EQ(BgY(), -960 - 250);
+    EXPECT_FLOAT_EQ(cat->_rtCat->transform().size().y, 1000);
+}
+
+TEST_F(FlowerPot, AShortCatHasNoArrowsAndStandsAtItsPlace) {
+    Grow(1, 600);  // 700 cm
+    EXPECT_FALSE(cat->arrowsShown());
+    EXPECT_FLOAT_EQ(CatY(), -540);
+    EXPECT_FLOAT_EQ(BgY(), -960);
+}
+
+TEST_F(FlowerPot, ScrollingStopsExactlyAtBothEnds) {
+    Grow(2, 900);  // lowest positions -790 and -1210
+    auto move = [&](CatFlower::EnumMove m) {
+        cat->MoveCat(m);
+        RunFor(0.3);
+    };
+    move(CatFlower::EnumMove::DOWN);
+    EXPECT_FLOAT_EQ(CatY(), -690);
+    move(CatFlower::EnumMove::DOWN);
+    move(CatFlower::EnumMove::DOWN);
+    EXPECT_FLOAT_EQ(CatY(), -540);
+    EXPECT_FLOAT_EQ(BgY(), -960);
+    move(CatFlower::EnumMove::UP);
+    EXPECT_FLOAT_EQ(CatY(), -640);
+    move(CatFlower::EnumMove::UP);
+    move(CatFlower::EnumMove::UP);
+    EXPECT_FLOAT_EQ(CatY(), -790);
+    EXPECT_FLOAT_EQ(BgY(), -1210);
+    move(CatFlower::EnumMove::BOTTOM);
+    EXPECT_FLOAT_EQ(CatY(), -540);
+    move(CatFlower::EnumMove::TOP);
+    EXPECT_FLOAT_EQ(CatY(), -790);
+}
+
+TEST_F(FlowerPot, GrowingPastTheScrollHeightJumpsToTheTopAndShowsTheArrows) {
+    Grow(2, 660);  // 760 cm: above the scroll height already
+    record->_maxTall = 10000;
+    cat->MoveCat(CatFlower::EnumMove::BOTTOM);
+    RunFor(0.3);
+    cat->GrowCat(5);
+    EXPECT_TRUE(cat->arrowsShown());
+    EXPECT_FLOAT_EQ(CatY(), -540 - (765 - 750));
+    // The jump does not stop the growth animation.
+    RunFor(0.3);
+    EXPECT_FLOAT_EQ(cat->_rtCat->transform().size().y, 765);
+}
+
+TEST_F(FlowerPot, TheHarvestIsAskedOnlyAtTheLastStepAndTheResultOpensAfterTheSequence) {
+    Grow(2, 10);
+    pot->OnClickHarvest();
+    EXPECT_FALSE(PopupManager::Instance()->IsShow<PopupCommon>());
+
+    Grow(3, 10);
+    pot->OnClickHarvest();
+    PopupCommon* dialog = PopupManager::Instance()->Get<PopupCommon>();
+    ASSERT_TRUE(PopupManager::Instance()->IsShow<PopupCommon>());
+    dialog->buttonRight->Press();
+    EXPECT_FALSE(pot->_goButtons->activeSelf());
+    // 0.5 s, then the result picture and 1.2 s, then the move to the centre and 1.1 s.
+    RunFor(2.7);
+    EXPECT_FALSE(PopupManager::Instance()->IsShow<PopupResult>());
+    EXPECT_TRUE(cat->_imgLower->gameObject()->activeSelf());
+    EXPECT_FALSE(cat->_goPot->activeSelf());
+    RunFor(0.15);
+    EXPECT_TRUE(PopupManager::Instance()->IsShow<PopupResult>());
+    // From the result picture on the cat does not grow.
+    int tall = record->catGrowTall;
+    cat->OnClickTouch();
+    EXPECT_EQ(record->catGrowTall, tall);
+}
+
+TEST_F(FlowerPot, TheWaitingTextReadsZeroOnceTheStepHasRunOut) {
+    Grow(1, 0);
+    pot->CheckRoutine();
+    EXPECT_TRUE(pot->_goGrowStateWaiting->activeSelf());
+    EXPECT_NE(pot->_txtWaiting->text(), "00:00");
+    Advance(ConfigValue("growStep2") + 1);
+    pot->CheckRoutine();
+    EXPECT_EQ(pot->_txtWaiting->text(), "00:00");
+
+    Grow(3, 0);
+    pot->CheckRoutine();
+    EXPECT_FALSE(pot->_goGrowStateWaiting->activeSelf());
+    EXPECT_TRUE(pot->_goGrowStateHarvest->activeSelf());
+    EXPECT_FALSE(pot->_btnAd->gameObject()->activeSelf());
+}
+
+TEST_F(FlowerPot, ThePotAdvertShortensTheStepAndCoolsDown) {
+    Grow(1, 0);
+    Engine::DateTime before = record->GrowStepTimer();
+    pot->OnRewardAD();
+    // "TimeReduce": 10 minutes off, 20 minutes of cool-down.
+    EXPECT_DOUBLE_EQ((before - record->GrowStepTimer()).TotalSeconds(), 600);
+    pot->CheckRoutine();
+    EXPECT_FALSE(pot->_btnAd->interactable());
+    EXPECT_EQ(pot->_txtAd->text(), "20:00");
+    Advance(20 * 60 + 1);
+    pot->CheckRoutine();
+    EXPECT_TRUE(pot->_btnAd->interactable());
+}
+
+}  // namespace
+}  // namespace Velqua::Test
