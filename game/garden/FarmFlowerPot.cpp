@@ -8,6 +8,7 @@
 #include "game/screens/PopupResult.h"
 #include "game/screens/PopupSelectSeed.h"
 #include "game/services/ADMobManager.h"
+#include "game/shell/Container.h"
 #include "game/sound/SoundManager.h"
 #include "game/tables/TableManager.h"
 #include "game/timers/TimerManager.h"
@@ -61,13 +62,32 @@ void FarmFlowerPot::Initialize() {
         return;
     }
     data.ResetData();
+    // The pot is first set up behind the title screen; the seed question waits for the
+    // player to enter the garden instead of covering the title.
+    StopCoroutine(_askSeed);
+    if (TitleScreenUp())
+        _askSeed = StartCoroutine(AskSeedAfterTitle());
+    else
+        AskSeed();
+}
+
+bool FarmFlowerPot::TitleScreenUp() {
+    Container* container = Container::InstanceIfExists();
+    return container && container->initScreen;
+}
+
+Engine::Task FarmFlowerPot::AskSeedAfterTitle() {
+    co_await Engine::WaitUntil([] { return !TitleScreenUp(); });
+    AskSeed();
+}
+
+void FarmFlowerPot::AskSeed() {
     PopupSelectSeed* seed = PopupManager::Instance()->Show<PopupSelectSeed>();
-    if (seed) {
-        Engine::Handle<FarmFlowerPot> self(this);
-        seed->delegateOnHide = [self] {
-            if (FarmFlowerPot* pot = self.Get()) pot->StartGame();
-        };
-    }
+    if (!seed) return;
+    Engine::Handle<FarmFlowerPot> self(this);
+    seed->delegateOnHide = [self] {
+        if (FarmFlowerPot* pot = self.Get()) pot->StartGame();
+    };
 }
 
 void FarmFlowerPot::StartGame() {

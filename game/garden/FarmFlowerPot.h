@@ -57,7 +57,11 @@ public:
     DisplayBehaviour* _farm = nullptr;
 
 private:
+    static bool TitleScreenUp();
+    Engine::Task AskSeedAfterTitle();
+    void AskSeed();
     Engine::Task HarvestRoutine();
+    Engine::TaskHandle _askSeed;
     void ShowHarvest();
 };
 

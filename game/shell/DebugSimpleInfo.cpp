@@ -8,8 +8,8 @@
 namespace Velqua {
 
 std::string DebugSimpleInfo::InfoLine() const {
-    return Utility::UseStringBuilder("{0},{1},{2},{3},uid:{4}", "", _strServer, "aos", GameConfig::BUNDLE_VERSION,
-                                     _strUID);
+    return Utility::UseStringBuilder("{0},{1},{2},{3},uid:{4}", "", _strServer, "aos",
+                                     GameConfig::BUNDLE_VERSION, _strUID);
 }
 
 void DebugSimpleInfo::VelqAwake() {

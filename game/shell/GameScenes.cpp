@@ -3,6 +3,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
 #include "game/effects/EffectManager.h"
+#include "game/garden/LobbyBuilder.h"
 #include "game/shell/Container.h"
 #include "game/shell/InitScreenBuilder.h"
 #include "game/shell/MainThreadQueue.h"
@@ -32,6 +33,8 @@ void BuildContainer(Engine::Scene&) {
     GameObject* lobby = GameObject::CreateRect("rtLobby", canvas, {0, 0});
     lobby->transform().SetAnchors({0, 0}, {1, 1});
     container->rtLobby = lobby;
+    // The garden is built behind the title screen and initialized during start-up.
+    LobbyBuilder::Build(lobby);
     GameObject* effects = GameObject::CreateRect("EffectManager", canvas, {0, 0});
     effects->transform().SetAnchors({0, 0}, {1, 1});
     effects->AddComponent<EffectManager>()->_rtCanvas = canvas;

@@ -4,6 +4,7 @@
 #include "game/content/AssetBundleManager.h"
 #include "game/content/TextAsset.h"
 #include "game/effects/EffectManager.h"
+#include "game/garden/Lobby.h"
 #include "game/garden/SequenceNotice.h"
 #include "game/garden/TutorialManager.h"
 #include "game/save/LocalDataManager.h"
@@ -39,7 +40,8 @@ void InitializeContent(std::function<void()> onComplete) {
             AssetBundleManager* manager = AssetBundleManager::InstanceIfExists();
             AssetBundleTextAssets* loader = manager ? manager->textAssets() : nullptr;
             if (!loader) return std::nullopt;
-            std::shared_ptr<TextAsset> asset = loader->GetAssetFromAssetBundle<TextAsset>(assetName, true, true);
+            std::shared_ptr<TextAsset> asset =
+                loader->GetAssetFromAssetBundle<TextAsset>(assetName, true, true);
             if (!asset) return std::nullopt;
             return asset->text();
         },
@@ -49,7 +51,9 @@ void InitializeContent(std::function<void()> onComplete) {
         });
     AssetBundleManager::Instance()->Initialize(std::move(onComplete));
 }
-void LoadAllTables(std::function<void()> onComplete) { TableManager::Instance()->LoadAllData(std::move(onComplete)); }
+void LoadAllTables(std::function<void()> onComplete) {
+    TableManager::Instance()->LoadAllData(std::move(onComplete));
+}
 std::optional<std::string> LocalString(const std::string& id) {
     TableManager* tables = TableManager::InstanceIfExists();
     if (!tables || !tables->isLoadComplete()) return std::nullopt;
@@ -63,8 +67,12 @@ void SetUserId(const std::string& uid) {
     LocalDataManager::Instance().SetUID(uid);
     PlayerPrefsManager::SetUID(uid);
 }
-void InitializePlayerRecord() { UserData::Instance().Initialize(); }
-void InitializeTimers() { TimerManager::Instance()->SetInterval(1.0f); }
+void InitializePlayerRecord() {
+    UserData::Instance().Initialize();
+}
+void InitializeTimers() {
+    TimerManager::Instance()->SetInterval(1.0f);
+}
 void InitializeSound() {
     SoundManager* sound = SoundManager::Instance();
     sound->Initialize();
@@ -75,14 +83,21 @@ void ShowStartupNotices(std::function<void()> onComplete) {
     SequenceNotice::Instance().SetOnComplete(std::move(onComplete));
     SequenceNotice::Instance().ShowBySequence();
 }
-void InitializeLobby() {}
+void InitializeLobby() {
+    if (Lobby* lobby = Lobby::InstanceIfExists()) lobby->Initialize();
+}
 void InitializeStore() {}
-void CheckTutorialAfterStart() { TutorialManager::CheckAndExecute(TutorialManager::E_Type::HARVEST_POPUP); }
+void CheckTutorialAfterStart() {
+    TutorialManager::CheckAndExecute(TutorialManager::E_Type::HARVEST_POPUP);
+}
 
 void CancelAllLocalPush() {}
-void ApplyTimeAway() { UserData::Instance().SetDataByTime(); }
+void ApplyTimeAway() {
+    UserData::Instance().SetDataByTime();
+}
 bool IsLobbyInitialized() {
-    return false;
+    Lobby* lobby = Lobby::InstanceIfExists();
+    return lobby && lobby->isInitialize();
 }
 void SpawnDueFruits() {}
 void SaveAll() {

@@ -20,6 +20,8 @@ GameObject* RectAt(const std::string& name, GameObject* parent, float x, float y
 GameObject* Fill(const std::string& name, GameObject* parent) {
     GameObject* go = GameObject::CreateRect(name, parent, {0, 0});
     go->transform().SetAnchors({0, 0}, {1, 1});
+    // A new rectangle keeps its spot at the parent's pivot; a filling one sits on its anchors.
+    go->transform().SetAnchoredPosition({0, 0});
     return go;
 }
 
