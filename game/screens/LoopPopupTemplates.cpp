@@ -23,6 +23,10 @@ namespace {
 constexpr Engine::SpriteBorder kFrame{80, 80, 80, 80};
 constexpr Engine::SpriteBorder kPanel{56, 56, 56, 56};
 
+Vector2 At(float x, float y) {
+    return {x - 540.0f, 960.0f - y};
+}
+
 GameObject* Root(const char* name, GameObject* parent) {
     GameObject* root = Fill(name, parent);
     root->SetActive(false);
@@ -55,26 +59,28 @@ GameObject* BuildPopupResult(GameObject* parent) {
     Dim(root, 0.3f);
     auto* popup = root->AddComponent<PopupResult>();
 
+    // The panels sit above and below the cat; the fields are children of the root, so each
+    // is reached as PopupResult/<field>.
     GameObject* top = RectAt("recordPanel", root, 540, 330, 820, 300);
     Picture(top, "ui/popup_frame.svg", false, kFrame);
-    Ribbon(top, {0, 150}, "UI_Result");
-    popup->_txtRecord = Label("txtRecord", top, {0, -10}, {640, 120}, 96, 40, Ink::Brown);
-    GameObject* mark = Rect("goNewRecord", top, {0, -112}, {360, 70});
+    Ribbon(root, At(540, 180), "UI_Result");
+    popup->_txtRecord = Label("txtRecord", root, At(540, 340), {640, 120}, 96, 40, Ink::Brown);
+    GameObject* mark = Rect("goNewRecord", root, At(540, 442), {360, 70});
     Picture(mark, "ui/button_pill_pink_normal.svg", false, {64, 40, 64, 24});
     Localize(Label("text", mark, {0, 4}, {300, 50}, 36, 20, Ink::White), "UI_NewRecord");
     popup->_goNewRecord = mark;
 
     GameObject* bottom = RectAt("rewardPanel", root, 540, 1330, 820, 380);
     Picture(bottom, "ui/popup_frame.svg", false, kFrame);
-    GameObject* plate = Rect("coinPlate", bottom, {0, 70}, {420, 120});
+    GameObject* plate = Rect("coinPlate", root, At(540, 1260), {420, 120});
     Picture(plate, "ui/coin_plate.svg", false, {96, 0, 48, 0});
-    popup->_transCoinIcon = Rect("transCoinIcon", plate, {-148, 2}, {96, 96});
+    popup->_transCoinIcon = Rect("transCoinIcon", root, At(392, 1258), {96, 96});
     Picture(popup->_transCoinIcon, "ui/coin.svg");
     popup->_txtCoin =
-        Label("txtCoin", plate, {40, 0}, {280, 84}, 64, 30, Ink::Brown, Engine::TextAnchor::MiddleLeft);
+        Label("txtCoin", root, At(580, 1260), {280, 84}, 64, 30, Ink::Brown, Engine::TextAnchor::MiddleLeft);
     Engine::Text* ok = nullptr;
     popup->_btnClose =
-        PillButton("btnClose", bottom, {0, -90}, {420, 136}, "green", Ink::Green, "textClose", &ok);
+        PillButton("btnClose", root, At(540, 1420), {420, 136}, "green", Ink::Green, "textClose", &ok);
     Localize(ok, "1");
     OnUiLayer(root);
     return root;

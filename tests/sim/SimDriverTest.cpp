@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/TempDir.h"
 
@@ -174,12 +176,14 @@ TEST(SimDriver, PopupsScriptShowsTheDialogsTheCoverAndAToastWithoutErrors) {
 
 TEST(SimDriver, CoinFlightLandsWithItsSoundAndLogsNothing) {
     Velqua::Test::TempDir tmp;
-    SimRun r = RunSim((tmp.path() / "data").string(), std::string(VELQUA_SOURCE_DIR) + "/tests/e2e/effects.sim", tmp.str());
+    SimRun r = RunSim((tmp.path() / "data").string(),
+                      std::string(VELQUA_SOURCE_DIR) + "/tests/e2e/effects.sim", tmp.str());
     ASSERT_EQ(r.status, 0) << r.out;
     auto landed = nlohmann::json::parse(std::ifstream(tmp.path() / "coin_landed.json"));
     EXPECT_TRUE(landed["log"].empty()) << landed["log"].dump(1);
     bool coinSound = false;
-    for (const auto& p : landed["sound"]["playing"]) coinSound = coinSound || p.value("clip", "") == "sfx_coin_get";
+    for (const auto& p : landed["sound"]["playing"])
+        coinSound = coinSound || p.value("clip", "") == "sfx_coin_get";
     EXPECT_TRUE(coinSound) << landed["sound"].dump();
     EXPECT_TRUE(std::filesystem::exists(tmp.path() / "coin_flight.png"));
 }
@@ -193,4 +197,116 @@ TEST(SimDriver, CoinsInFlightWhenThePlayerLeavesAreSavedExactlyOnce) {
         auto dump = nlohmann::json::parse(std::ifstream(tmp.path() / file));
         EXPECT_EQ(dump["record"].value("_nNyangCoin", -1), 5) << file;
     }
+}
+
+namespace {
+
+nlohmann::json ReadDump(const std::filesystem::path& file) {
+    return nlohmann::json::parse(std::ifstream(file));
+}
+
+// Rows of a content table as maps of column to cell (two header rows; no quoted commas
+// in the columns read here).
+std::vector<std::map<std::string, std::string>> ContentRows(const std::string& table) {
+    std::ifstream in(std::string(VELQUA_SOURCE_DIR) + "/content/text/Table/" + table + ".csv");
+    std::vector<std::map<std::string, std::string>> rows;
+    std::string line;
+    std::vector<std::string> header;
+    auto split = [](const std::string& l) {
+        std::vector<std::string> cells;
+        std::stringstream ss(l);
+        std::string c;
+        while (std::getline(ss, c, ',')) cells.push_back(c);
+        return cells;
+    };
+    for (int n = 0; std::getline(in, line); ++n) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (n == 0) header = split(line);
+        if (n < 2) continue;
+        auto cells = split(line);
+        std::map<std::string, std::string> row;
+        for (size_t i = 0; i < header.size() && i < cells.size(); ++i) row[header[i]] = cells[i];
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// The pot cat that grows from a cat at this care score: the first candidate whose score
+// reaches it, else the last candidate.
+std::string NextPotCat(const std::string& from, double score) {
+    std::string last;
+    for (const auto& row : ContentRows("Cat_Pot")) {
+        if (row.at("required_cat") != from) continue;
+        last = row.at("id");
+        if (std::stod(row.at("condition_score")) >= score) return last;
+    }
+    return last;
+}
+
+double CareScore(const nlohmann::json& record) {
+    const auto& g = record["_catFlowerGrowData"];
+    return g.value("_happiness", 0.0) + g.value("_fullness", 0.0) + g.value("_health", 0.0);
+}
+
+}  // namespace
+
+TEST(SimDriver, AWholeGrowingCycleFromSeedToPayout) {
+    Velqua::Test::TempDir tmp;
+    SimRun r =
+        RunSim((tmp.path() / "data").string(), std::string(VELQUA_SOURCE_DIR) + "/tests/e2e/pot_cycle.sim",
+               tmp.str(), "", "--lang en");
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto dump = [&](const char* name) { return ReadDump(tmp.path() / name); };
+
+    // The start guard kept the title up; the second press entered the garden.
+    EXPECT_NE(FindByPath(dump("guarded.json")["ui"], "InitScreen"), nullptr);
+    auto seed = dump("seed.json");
+    EXPECT_EQ(FindByPath(seed["ui"], "InitScreen"), nullptr);
+    EXPECT_NE(FindByPath(seed["ui"], "PopupSelectSeed/btnFree"), nullptr);
+
+    auto planted = dump("planted.json");
+    EXPECT_EQ(planted["record"].value("_seedId", ""), "SEED-01");
+    EXPECT_EQ(planted["record"].value("_growStep", -1), 0);
+
+    auto sprouted = dump("sprouted.json");
+    const std::string first = sprouted["record"].value("_catId", "");
+    EXPECT_TRUE(first == "OWO-01" || first == "OWO-02" || first == "OWO-03") << first;
+    EXPECT_EQ(sprouted["record"].value("_growStep", -1), 1);
+
+    auto tapped = dump("tapped.json");
+    EXPECT_EQ(tapped["record"].value("catGrowTall", -1), 3);
+    EXPECT_EQ(FindByPath(tapped["ui"], "txtTall")->value("text", ""), "1m 3cm");
+
+    auto step2 = dump("step2.json");
+    const std::string second = step2["record"].value("_catId", "");
+    EXPECT_EQ(second, NextPotCat(first, CareScore(tapped["record"])));
+    EXPECT_EQ(step2["record"].value("_growStep", -1), 2);
+    auto step3 = dump("step3.json");
+    const std::string third = step3["record"].value("_catId", "");
+    EXPECT_EQ(third, NextPotCat(second, CareScore(step2["record"])));
+    EXPECT_EQ(step3["record"].value("_growStep", -1), 3);
+
+    EXPECT_NE(FindByPath(dump("confirm.json")["ui"], "PopupCommon/buttonRight"), nullptr);
+    // The result opens 2.8 s after the harvest is confirmed.
+    EXPECT_EQ(FindByPath(dump("sequence.json")["ui"], "PopupResult"), nullptr);
+    auto result = dump("result.json");
+    ASSERT_NE(FindByPath(result["ui"], "PopupResult/txtRecord"), nullptr);
+    EXPECT_EQ(FindByPath(result["ui"], "PopupResult/txtRecord")->value("text", ""), "1m 3cm");
+
+    int price = 0;
+    for (const auto& row : ContentRows("Cat_Pot"))
+        if (row.at("id") == third) price = std::stoi(row.at("price"));
+    ASSERT_GT(price, 0);
+    EXPECT_EQ(FindByPath(result["ui"], "PopupResult/txtCoin")->value("text", ""), std::to_string(price));
+
+    // A close in the first second is ignored; after it the coins fly and land 1.6 s later.
+    EXPECT_NE(FindByPath(dump("early_close.json")["ui"], "PopupResult"), nullptr);
+    auto flying = dump("flying.json");
+    EXPECT_EQ(flying["record"].value("_nNyangCoin", -1), 0);
+    EXPECT_EQ(flying["record"].value("_catId", "?"), "");
+    EXPECT_NE(FindByPath(flying["ui"], "PopupSelectSeed"), nullptr);
+    auto paid = dump("paid.json");
+    EXPECT_EQ(paid["record"].value("_nNyangCoin", -1), price);
+    EXPECT_EQ(paid["record"]["_dicHarvestCount"].value(third, 0), 1);
+    EXPECT_TRUE(paid["log"].empty()) << paid["log"].dump(1);
 }
