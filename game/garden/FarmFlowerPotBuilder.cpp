@@ -73,7 +73,9 @@ FarmFlowerPot* Build(GameObject* parent) {
     cat->_rtCat = rtCat;
     cat->_rtBg = bg;
 
-    GameObject* potBack = AtBottom("goPot", rtCat, -80, {480, 420});
+    // The pot stands on the background, which scrolls with the cat, so it stays in view
+    // while the pot is empty; its front is drawn over the cat's feet.
+    GameObject* potBack = AtBottom("goPot", bg, 530, {480, 420});
     Picture(potBack, "garden/flower_pot.svg");
     cat->_goPot = potBack;
     // The body stretches with the height; its lower 140 px stand in the pot.

@@ -76,6 +76,9 @@ void Lobby::Initialize() {
         _farmFlowerPot->Show();
     }
     SetNyangCoinText();
+    // The rewarded advert starts loading now: asked for only on the first show, it could
+    // never be ready for the player's first request.
+    ADMobManager::Instance().CreateList();
     SetActive(_goAlarmUpgradeInButton, PlayerPrefsManager::GetInt("auib", 0) == 1);
     SetActive(_goAlarmCatBookInButton, PlayerPrefsManager::GetInt("acbib", 0) == 1);
     VelqSDK* sdk = VelqSDK::Instance();

@@ -310,3 +310,31 @@ TEST(SimDriver, AWholeGrowingCycleFromSeedToPayout) {
     EXPECT_EQ(paid["record"]["_dicHarvestCount"].value(third, 0), 1);
     EXPECT_TRUE(paid["log"].empty()) << paid["log"].dump(1);
 }
+
+TEST(SimDriver, ThePotsAdvertsPayOnlyWhenWatchedToTheEnd) {
+    Velqua::Test::TempDir tmp;
+    SimRun r = RunSim((tmp.path() / "data").string(),
+                      std::string(VELQUA_SOURCE_DIR) + "/tests/e2e/pot_adverts.sim", tmp.str());
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto dump = [&](const char* name) { return ReadDump(tmp.path() / name); };
+    // The first advert of the run was ready: the lucky seed was planted.
+    auto seeded = dump("seeded.json");
+    EXPECT_EQ(seeded["record"].value("_seedId", ""), "SEED-02");
+    EXPECT_EQ(FindByPath(seeded["ui"], "PopupSelectSeed"), nullptr);
+    EXPECT_EQ(FindByPath(seeded["ui"], "PopupCommon"), nullptr);
+
+    auto sprouted = dump("sprouted.json");
+    auto fast = dump("fast.json");
+    ASSERT_EQ(sprouted["record"].value("_growStep", -1), 1);
+    // "TimeReduce" takes 10 minutes off a 5-minute step: the next step has begun.
+    EXPECT_EQ(fast["record"].value("_growStep", -1), 2);
+    EXPECT_NE(fast["record"].value("growStepAdTime", ""), sprouted["record"].value("growStepAdTime", ""));
+    auto* button = FindByPath(fast["ui"], "btnAd");
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->value("interactable", true));
+
+    auto skipped = dump("skipped.json");
+    EXPECT_EQ(skipped["record"].value("growStepAdTime", ""), fast["record"].value("growStepAdTime", ""));
+    EXPECT_EQ(skipped["record"].value("_growStepTimer", ""), fast["record"].value("_growStepTimer", ""));
+    EXPECT_TRUE(skipped["log"].empty()) << skipped["log"].dump(1);
+}
