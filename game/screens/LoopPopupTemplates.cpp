@@ -64,8 +64,8 @@ GameObject* BuildPopupResult(GameObject* parent) {
     GameObject* top = RectAt("recordPanel", root, 540, 330, 820, 300);
     Picture(top, "ui/popup_frame.svg", false, kFrame);
     Ribbon(root, At(540, 180), "UI_Result");
-    popup->_txtRecord = Label("txtRecord", root, At(540, 340), {640, 120}, 96, 40, Ink::Brown);
-    GameObject* mark = Rect("goNewRecord", root, At(540, 442), {360, 70});
+    popup->_txtRecord = Label("txtRecord", root, At(540, 318), {640, 120}, 96, 40, Ink::Brown);
+    GameObject* mark = Rect("goNewRecord", root, At(540, 418), {360, 70});
     Picture(mark, "ui/button_pill_pink_normal.svg", false, {64, 40, 64, 24});
     Localize(Label("text", mark, {0, 4}, {300, 50}, 36, 20, Ink::White), "UI_NewRecord");
     popup->_goNewRecord = mark;
