@@ -17,6 +17,7 @@
 #include "game/save/UserData.h"
 #include "game/tables/TableManager.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/PlayerStores.h"
 #include "tests/support/TempDir.h"
 #include "tests/tables/TableFixture.h"
 
@@ -55,27 +56,11 @@ class SaveFixture : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        Engine::PlatformLog::SetEcho(false);
-        Engine::Application::SetPersistentDataPath(dir.str());
-        Engine::Preferences::Open((dir.path() / "prefs.json").string());
-        clock = std::make_shared<Engine::VirtualClock>(
-            Engine::DateTime(2026, 12, 24, 10, 0, 0, Engine::DateTimeKind::Local));
-        Engine::DeviceClock::Set(clock);
-        LocalDataManager::Instance().SetUID("uid");
-        LocalPacketManager::Instance().SetUID("uid");
-        PlayerPrefsManager::SetUID("uid");
+        stores.SetUp();
     }
     void TearDown() override {
-        UserData::NewInstance();
-        LocalDataManager::Instance().Reset();
-        LocalPacketManager::Instance().Reset();
-        PlayerPrefsManager::Reset();
-        Table_Cat::SetRequiredEquipmentCheck({});
-        Engine::Preferences::Close();
-        Engine::DeviceClock::Set(nullptr);
-        Engine::Application::SetPersistentDataPath("");
+        stores.TearDown();
         EngineFixture::TearDown();
-        Engine::PlatformLog::SetEcho(true);
     }
 
     void LoadTables(std::map<std::string, std::string> texts = RecordTablesText()) {
@@ -92,11 +77,12 @@ protected:
         return *data;
     }
     std::string RecordPath() const { return (dir.path() / "localdata/uid_uid/data/CommonData.dat").string(); }
-    void Advance(double seconds) { clock->Advance(Engine::TimeSpan::FromSeconds(seconds)); }
+    void Advance(double seconds) { stores.Advance(seconds); }
     static int Now() { return CommonData::GetDiffFromStandard(); }
 
-    TempDir dir;
-    std::shared_ptr<Engine::VirtualClock> clock;
+    PlayerStores stores;
+    TempDir& dir = stores.dir;
+    std::shared_ptr<Engine::VirtualClock>& clock = stores.clock;
 };
 
 }  // namespace Velqua::Test
