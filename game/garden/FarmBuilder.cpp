@@ -17,7 +17,7 @@
 #include "game/garden/Tree.h"
 #include "game/shell/Debug.h"
 #include "game/shell/GameConfig.h"
-#include "game/ui/LocalText.h"
+#include "game/ui/UiBuild.h"
 
 namespace Velqua {
 
@@ -132,7 +132,7 @@ void BuildFood(Farm* farm, GameObject* root) {
     farm->_imageFood = Picture("imageFood", food, 14, 10, 98, 98, "items/Food_3.svg");
     farm->_textFoodTime = Label("textFoodTime", food, 116, 14, 196, 90, 48, 26, kInk);
     Text* noFood = Label("goNoFood", food, 116, 14, 196, 90, 40, 22, kValueInk);
-    LocalText::SetWithId(noFood, "No_Food");
+    UiBuild::Localize(noFood, "No_Food");
     noFood->gameObject()->SetActive(false);
     farm->_goNoFood = noFood->gameObject();
 
@@ -143,12 +143,12 @@ void BuildFood(Farm* farm, GameObject* root) {
 }
 
 void BuildStat(Farm* farm, GameObject* root) {
-    GameObject* panel = Panel("coinTreeStat", root, 40, 1566, 1000, 166)->gameObject();
+    GameObject* panel = Panel("coinTreeStat", root, 40, 1552, 1000, 166)->gameObject();
     auto* stat = panel->AddComponent<CoinTreeStat>();
     farm->_coinTreeStat = stat;
 
     Text* caption = Label("textSpawnInterval", panel, 40, 16, 330, 48, 36, 22, kInk);
-    LocalText::SetWithId(caption, "UI_SpawnInterval");
+    UiBuild::Localize(caption, "UI_SpawnInterval");
     stat->_txtMakingSec = Label("txtMakingSec", panel, 40, 62, 330, 88, 64, 34, kValueInk);
 
     // The arrow belongs to the decrease text, so both go when no upgrade is left.
@@ -167,7 +167,7 @@ void BuildStat(Farm* farm, GameObject* root) {
     button->pressedScale = 0.95f;
     stat->_btnUpgrade = button;
     Text* upgrade = Label("textUpgrade", buttonObject, 40, 10, 240, 50, 38, 22, kGreenInk);
-    LocalText::SetWithId(upgrade, "UI_Upgrade");
+    UiBuild::Localize(upgrade, "UI_Upgrade");
     Picture("coin", buttonObject, 92, 64, 50, 50, "ui/coin.svg");
     stat->_txtUpgradeCoin =
         Label("txtUpgradeCoin", buttonObject, 148, 62, 120, 54, 44, 24, kGreenInk, TextAnchor::MiddleLeft);
@@ -231,7 +231,7 @@ Farm* FarmBuilder::Build(GameObject* parent) {
     BuildEquipment(farm, root);
 
     // Over the whole tree, under the controls: every press here is a harvest.
-    GameObject* dragArea = Box("harvestDragger", root, 0, 340, GameConfig::DESIRED_WIDTH, 1220);
+    GameObject* dragArea = Box("harvestDragger", root, 0, 340, GameConfig::DESIRED_WIDTH, 1210);
     auto* dragImage = dragArea->AddComponent<Image>();
     dragImage->SetColor(Color::Clear());
     farm->_harvestDragger = dragArea->AddComponent<HarvestDragger>();

@@ -18,6 +18,7 @@
 #include "game/garden/Tree.h"
 #include "game/shell/GameConfig.h"
 #include "game/sound/SoundManager.h"
+#include "game/tables/FontManager.h"
 #include "tests/support/GardenFixture.h"
 
 namespace Velqua::Test {
@@ -62,6 +63,8 @@ protected:
         effects->AddComponent<EffectManager>()->_rtCanvas = canvas;
         EffectManager::Instance()->common()->nyangCoinPosition = [] { return Engine::Vector3(400, 880, 0); };
 
+        // Captions take their texts once the fonts and the tables are there, as in the game.
+        FontManager::Instance()->arrFont = {Engine::Font()};
         farm = FarmBuilder::Build(lobby);
         ASSERT_NE(farm, nullptr);
         tree = farm->tree();

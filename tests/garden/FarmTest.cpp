@@ -80,7 +80,8 @@ TEST_F(FarmTest, EveryPartIsReachedByItsNameUnderFarm) {
 
 TEST_F(FarmTest, ControlsStayOutOfTheLobbyBandsAndTheAdvertSpotAndDoNotOverlap) {
     const Engine::Rect advert{800, 200, 240, 130};
-    std::vector<Engine::GameObject*> controls = {Part("btnMain"), Part("btnUpgrade"), Part("harvestDragger")};
+    std::vector<Engine::GameObject*> controls = {Part("btnMain"), Part("btnUpgrade"), Part("harvestDragger"),
+                                                 Part("coinTreeStat")};
     for (Engine::GameObject* go : controls) {
         Engine::Rect r = ScreenRect(go);
         SCOPED_TRACE(go->name());
@@ -315,11 +316,54 @@ TEST_F(FarmTest, RendersWithEveryPictureFound) {
                                                                         : "No_Food";
         const Table_stringtableRow* row = TableManager::Instance()->GetstringtableRow(id);
         ASSERT_NE(row, nullptr) << id;
+        if (t->gameObject()->activeInHierarchy()) {
+            EXPECT_EQ(t->text(), row->GetLocalString()) << id;
+        }
         for (const std::string& text : {row->Korean, row->English}) {
             t->SetText(text);
             const Engine::TextLayout& l = t->layout();
             EXPECT_TRUE(l.fits && !l.truncated) << id << ": " << text;
         }
+    }
+}
+
+}  // namespace
+}  // namespace Velqua::Test
+
+namespace Velqua::Test {
+namespace {
+
+// The game builds its views with the scene, before the tables are loaded.
+class FarmBuiltBeforeTables : public UiFixture {
+protected:
+    void TearDown() override {
+        TextAssetSource::Set(nullptr, nullptr);
+        UiFixture::TearDown();
+        Engine::PlatformLog::SetEcho(true);
+    }
+};
+
+TEST_F(FarmBuiltBeforeTables, ItsCaptionsShowTheirTextsOnceTheTablesAreThere) {
+    Engine::PlatformLog::SetEcho(false);
+    FontManager::Instance()->arrFont = {Engine::Font()};
+    Farm* farm = FarmBuilder::Build(MakeCanvas());
+    RunFrames(1);
+    TextAssetSource::Set([](const std::string& asset) -> std::optional<std::string> {
+        std::ifstream in(std::string(VELQUA_SOURCE_DIR) + "/content/text/" +
+                             (asset == "stringtable" ? "String/" : "Table/") + asset + ".csv",
+                         std::ios::binary);
+        if (!in) return std::nullopt;
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    });
+    TableManager::Instance()->LoadAllData([] {});
+    ASSERT_TRUE(TableManager::Instance()->isLoadComplete());
+    farm->Hide();
+    farm->Show();
+    RunFrames(1);
+    for (auto [name, id] :
+         {std::pair{"textSpawnInterval", "UI_SpawnInterval"}, std::pair{"textUpgrade", "UI_Upgrade"}}) {
+        Engine::Text* t = farm->gameObject()->FindDeep(name)->GetComponent<Engine::Text>();
+        EXPECT_EQ(t->text(), TableManager::Instance()->GetstringtableRow(id)->GetLocalString()) << name;
     }
 }
 
