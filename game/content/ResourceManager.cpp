@@ -16,6 +16,11 @@ void ResourceManager::RegisterBuiltIn(ResourceTemplate template_) {
 void ResourceManager::ClearBuiltIns() {
     BuiltIns().clear();
 }
+bool ResourceManager::IsBuiltIn(const std::string& name) {
+    for (const ResourceTemplate& t : BuiltIns())
+        if (t.name() == name) return true;
+    return false;
+}
 
 void ResourceManager::VelqAwake() {
     resourceList = BuiltIns();

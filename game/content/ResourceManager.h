@@ -21,6 +21,8 @@ public:
     // The built-in templates every new manager starts with, in registration order.
     static void RegisterBuiltIn(ResourceTemplate template_);
     static void ClearBuiltIns();
+    // Whether a built-in template of that name is registered.
+    static bool IsBuiltIn(const std::string& name);
 
     // The templates of this manager; setting it builds the lookup again.
     std::vector<ResourceTemplate> resourceList;

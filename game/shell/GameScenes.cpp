@@ -3,6 +3,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
 #include "game/effects/EffectManager.h"
+#include "game/garden/CoinFruit.h"
 #include "game/garden/LobbyBuilder.h"
 #include "game/shell/Container.h"
 #include "game/shell/InitScreenBuilder.h"
@@ -48,6 +49,8 @@ void BuildReconnect(Engine::Scene&) {
 }  // namespace
 
 void GameScenes::Register() {
+    // Templates go into the resource manager's built-in list before any scene makes it.
+    CoinFruit::RegisterTemplate();
     Engine::World::RegisterScene("Container", BuildContainer);
     Engine::World::RegisterScene("Reconnect", BuildReconnect);
 }

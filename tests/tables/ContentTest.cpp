@@ -88,7 +88,8 @@ const std::vector<std::string> kCodeStringIds = {"1",
                                                  "Not Found",
                                                  "h",
                                                  "m",
-                                                 "s"};
+                                                 "s",
+                                                 "UI_SpawnInterval"};
 
 // Texts the code fills in, with the placeholders it fills.
 const std::map<std::string, std::set<std::string>> kFormats = {{"grow_step", {"{0}"}},

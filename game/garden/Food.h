@@ -1,0 +1,21 @@
+// Keeps the tree fed: once it is initialized it checks every frame whether the current
+// food has run out and, when it has, starts a new food period in the player record.
+#pragma once
+
+#include "engine/scene/Component.h"
+
+namespace Velqua {
+
+class Food : public Engine::Component {
+public:
+    void Initialize() { _bInitialize = true; }
+    bool isInitialized() const { return _bInitialize; }
+
+protected:
+    void Update() override;
+
+private:
+    bool _bInitialize = false;
+};
+
+}  // namespace Velqua
