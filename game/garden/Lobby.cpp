@@ -5,7 +5,9 @@
 #include "engine/util/Random.h"
 #include "game/effects/EffectManager.h"
 #include "game/garden/CatFlower.h"
+#include "game/garden/Farm.h"
 #include "game/garden/FarmFlowerPot.h"
+#include "game/garden/Tree.h"
 #include "game/garden/TutorialManager.h"
 #include "game/save/PlayerPrefsManager.h"
 #include "game/save/RecordTables.h"
@@ -70,7 +72,10 @@ void Lobby::Term() {
 
 void Lobby::Initialize() {
     _bInitilize = true;
-    // The coin tree view joins the screen with its own room; it is initialized first.
+    if (_farm) {
+        _farm->Initialize();
+        _farm->Hide();
+    }
     if (_farmFlowerPot) {
         _farmFlowerPot->Initialize();
         _farmFlowerPot->Show();
@@ -161,14 +166,28 @@ void Lobby::SetNyangCoinText() {
 void Lobby::OnPurchaseIAP(const std::string&) {}
 
 void Lobby::OnPurchaseCoin(const std::string& key) {
-    // The boosters act on the coin tree view, which joins the screen with its own room.
-    (void)key;
+    Tree* tree = _farm ? _farm->tree() : nullptr;
+    if (!tree) return;
+    if (key == "BoosterRare") {
+        TableManager* tables = TableManager::InstanceIfExists();
+        const Table_ItemRow* row = tables ? tables->GetItemRow("BoosterRare") : nullptr;
+        if (!row) {
+            Debug::LogError("Lobby: no item row [BoosterRare]");
+            return;
+        }
+        tree->SpawnRareByIAPBooster(row->value, false);
+    } else if (key == "BoosterSpeed") {
+        tree->BlossomImmediately();
+    } else if (key == "BoosterLife") {
+        tree->RecoveryAllWitherCatFlower(false);
+    }
 }
 
 void Lobby::OnRewardAD() {
     CommonData& data = UserData::Record();
     for (CatFlowerData& slot : data.catFlowerDataList())
         if (!slot.spawned) slot.Spawn();
+    if (_farm && _farm->tree()) _farm->tree()->SpawnAll();
     if (_buttonAD) _buttonAD->SetInteractable(false);
     TableManager* tables = TableManager::InstanceIfExists();
     const Table_BoosterRow* row = tables ? tables->GetBoosterRow("CoinUp") : nullptr;

@@ -1,6 +1,8 @@
 #include "game/garden/LobbyBuilder.h"
 
 #include "engine/scene/World.h"
+#include "game/garden/Farm.h"
+#include "game/garden/FarmBuilder.h"
 #include "game/garden/FarmFlowerPot.h"
 #include "game/garden/FarmFlowerPotBuilder.h"
 #include "game/ui/UiBuild.h"
@@ -41,7 +43,20 @@ Lobby* Build(GameObject* rtLobby) {
     auto* lobby = root->AddComponent<Lobby>();
 
     FarmFlowerPot* pot = FarmFlowerPotBuilder::Build(root);
+    Farm* farm = FarmBuilder::Build(root);
     lobby->_farmFlowerPot = pot;
+    lobby->_farm = farm;
+    pot->_farm = farm;
+    farm->_potView = pot;
+
+    // The coin tree advert, on the tree view under the HUD.
+    Engine::Text* adText = nullptr;
+    lobby->_buttonAD = PillButton("buttonAD", farm->gameObject(), At(920, 265), {240, 110}, "yellow",
+                                  Ink::Yellow, "txtAdCoolTime", &adText);
+    adText->gameObject()->transform().SetAnchoredPosition({26, 7});
+    adText->gameObject()->transform().SetSizeDelta({150, 70});
+    Picture("adBadge", lobby->_buttonAD->gameObject(), {-76, 7}, {64, 64}, "ui/ad_badge.svg");
+    lobby->_txtAdCoolTime = adText;
 
     // The HUD over both views.
     GameObject* top = Fill("hudTop", root);

@@ -4,8 +4,10 @@
 #include "game/content/AssetBundleManager.h"
 #include "game/content/TextAsset.h"
 #include "game/effects/EffectManager.h"
+#include "game/garden/Farm.h"
 #include "game/garden/Lobby.h"
 #include "game/garden/SequenceNotice.h"
+#include "game/garden/Tree.h"
 #include "game/garden/TutorialManager.h"
 #include "game/save/LocalDataManager.h"
 #include "game/save/LocalPacketManager.h"
@@ -99,7 +101,10 @@ bool IsLobbyInitialized() {
     Lobby* lobby = Lobby::InstanceIfExists();
     return lobby && lobby->isInitialize();
 }
-void SpawnDueFruits() {}
+void SpawnDueFruits() {
+    Lobby* lobby = Lobby::InstanceIfExists();
+    if (lobby && lobby->farm() && lobby->farm()->tree()) lobby->farm()->tree()->SpawnAll();
+}
 void SaveAll() {
     // Coins still flying to the counter belong to the player already: credit them before saving.
     EffectManager::CreditPendingNow();

@@ -3,8 +3,11 @@
 // cool-downs and the coin counter.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "engine/util/Random.h"
 #include "game/garden/CatFlower.h"
+#include "game/garden/Farm.h"
 #include "game/garden/FarmFlowerPot.h"
 #include "game/garden/Lobby.h"
 #include "game/garden/LobbyBuilder.h"
@@ -112,6 +115,44 @@ TEST_F(LobbyChecks, AfterTheLastStepNothingMovesUntilTheHarvest) {
     lobby->CheckGrowCat();
     EXPECT_EQ(record->CatId(), finalCat);
     EXPECT_EQ(record->GrowStep(), 3);
+}
+
+TEST_F(LobbyChecks, TheTreeAdvertButtonKeepsItsStateDuringTheSeedStage) {
+    record->coinTreeAdTime = Engine::DeviceClock::Now().AddSeconds(90);
+    record->SetGrowCat("OWO-01");
+    lobby->CheckGrowCat();
+    ASSERT_NE(lobby->_buttonAD, nullptr);
+    EXPECT_FALSE(lobby->_buttonAD->interactable());
+    EXPECT_EQ(lobby->_txtAdCoolTime->text(), "01:30");
+    record->ResetData();
+    Advance(120);
+    lobby->CheckGrowCat();
+    EXPECT_FALSE(lobby->_buttonAD->interactable());
+    EXPECT_EQ(lobby->_txtAdCoolTime->text(), "01:30");
+}
+
+TEST_F(LobbyChecks, TheTreeAdvertFillsEveryEmptySlotAndCoolsDown) {
+    record->SetGrowCat("OWO-01");
+    record->GetCatFlowerData(4).Spawn();
+    lobby->OnRewardAD();
+    int spawned = 0;
+    for (CatFlowerData& slot : record->catFlowerDataList()) spawned += slot.spawned ? 1 : 0;
+    EXPECT_EQ(spawned, 30);
+    // Every fruit is on the tree at once.
+    int shown = 0;
+    for (int i = 0; i < 30; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "CoinFruit%02d", i);
+        Engine::GameObject* fruit = lobby->farm()->gameObject()->FindDeep(name, true);
+        shown += fruit && fruit->activeSelf() ? 1 : 0;
+    }
+    EXPECT_EQ(shown, 30);
+    lobby->CheckGrowCat();
+    EXPECT_FALSE(lobby->_buttonAD->interactable());
+    // "CoinUp": 30 minutes.
+    Advance(30 * 60 + 1);
+    lobby->CheckGrowCat();
+    EXPECT_TRUE(lobby->_buttonAD->interactable());
 }
 
 TEST_F(LobbyChecks, TheCoinCounterGroupsThousandsAndFollowsEveryChange) {

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/platform/Application.h"
+#include "game/garden/CoinFruit.h"
 #include "game/save/UserData.h"
 #include "game/shell/InitScreenBuilder.h"
 #include "game/shell/TextAssetSource.h"
@@ -23,6 +25,9 @@ protected:
     void SetUp() override {
         UiFixture::SetUp();
         stores.SetUp();
+        // The packaged content: pictures and the coin tree's fruit positions.
+        Engine::Application::SetPackagedDataPath(std::string(VELQUA_BINARY_DIR) + "/packaged");
+        CoinFruit::RegisterTemplate();
         LoadContentTables();
         auto data = std::make_shared<CommonData>();
         data->FirstLaunch();
@@ -36,6 +41,7 @@ protected:
         Engine::World::Reset();
         TextAssetSource::Set(nullptr, nullptr);
         stores.TearDown();
+        Engine::Application::SetPackagedDataPath("");
         UiFixture::TearDown();
     }
 
