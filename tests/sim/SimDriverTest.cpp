@@ -1,6 +1,7 @@
 // Runs the headless driver as a player's script would and reads its dump.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -337,4 +338,109 @@ TEST(SimDriver, ThePotsAdvertsPayOnlyWhenWatchedToTheEnd) {
     EXPECT_EQ(skipped["record"].value("growStepAdTime", ""), fast["record"].value("growStepAdTime", ""));
     EXPECT_EQ(skipped["record"].value("_growStepTimer", ""), fast["record"].value("_growStepTimer", ""));
     EXPECT_TRUE(skipped["log"].empty()) << skipped["log"].dump(1);
+}
+
+namespace {
+
+int ConfigValue(const std::string& key) {
+    for (const auto& row : ContentRows("Config"))
+        if (row.at("id") == key) return std::stoi(row.at("value"));
+    ADD_FAILURE() << "no config row " << key;
+    return 0;
+}
+
+int SpawnedSlots(const nlohmann::json& record) {
+    int n = 0;
+    for (const auto& slot : record["_listCatFlowerData"]) n += slot.value("spawned", false) ? 1 : 0;
+    return n;
+}
+
+int CollectedFruits(const nlohmann::json& record) {
+    int n = 0;
+    for (const auto& [id, entry] : record["_dicCatCollectData"].items()) n += entry.value("count", 0);
+    return n;
+}
+
+// Fruit objects on screen (the dump lists active objects only).
+int FruitsShown(const nlohmann::json& nodes) {
+    int n = 0;
+    for (const auto& node : nodes) {
+        std::string name = node.value("name", "");
+        if (name.size() == 11 && name.starts_with("CoinFruit")) ++n;
+        if (node.contains("children")) n += FruitsShown(node["children"]);
+    }
+    return n;
+}
+
+}  // namespace
+
+TEST(SimDriver, TheCoinTreeIsHarvestedByDragAndGrowsAFruitEveryInterval) {
+    ASSERT_EQ(ConfigValue("grassSpawnSec"), 60) << "the script waits for 60-second intervals";
+    Velqua::Test::TempDir tmp;
+    SimRun r = RunSim((tmp.path() / "data").string(),
+                      std::string(VELQUA_SOURCE_DIR) + "/tests/e2e/coin_tree.sim", tmp.str());
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto dump = [&](const char* name) { return ReadDump(tmp.path() / name); };
+
+    auto full = dump("full.json");
+    EXPECT_EQ(SpawnedSlots(full["record"]), 30);
+    EXPECT_EQ(FruitsShown(full["ui"]), 30);
+
+    // Five drags took every fruit; the coins are still on their way.
+    auto harvesting = dump("harvesting.json");
+    EXPECT_EQ(SpawnedSlots(harvesting["record"]), 0);
+    EXPECT_EQ(FruitsShown(harvesting["ui"]), 0);
+    EXPECT_EQ(CollectedFruits(harvesting["record"]), 30);
+    EXPECT_LT(harvesting["record"].value("_nNyangCoin", -1), 30);
+    auto landed = dump("landed.json");
+    EXPECT_EQ(landed["record"].value("_nNyangCoin", -1), 30);
+    EXPECT_EQ(FindByPath(landed["ui"], "textNyangCoin")->value("text", ""), "30");
+
+    EXPECT_EQ(SpawnedSlots(dump("one_interval.json")["record"]), 1);
+    auto two = dump("two_intervals.json");
+    EXPECT_EQ(SpawnedSlots(two["record"]), 2);
+    EXPECT_EQ(FruitsShown(two["ui"]), 2);
+
+    // Back on the pot the tree is out of sight and keeps its fruits.
+    auto back = dump("back_to_pot.json");
+    EXPECT_EQ(FruitsShown(back["ui"]), 0);
+    EXPECT_NE(FindByPath(back["ui"], "FarmFlowerPot"), nullptr);
+    EXPECT_EQ(SpawnedSlots(back["record"]), 2);
+    EXPECT_TRUE(back["log"].empty()) << back["log"].dump(1);
+}
+
+TEST(SimDriver, TimeAwayGrowsTheTreeAndARestartKeepsEverything) {
+    Velqua::Test::TempDir tmp;
+    SimRun r = RunSim((tmp.path() / "data").string(),
+                      std::string(VELQUA_SOURCE_DIR) + "/tests/e2e/time_away.sim", tmp.str());
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto dump = [&](const char* name) { return ReadDump(tmp.path() / name); };
+    auto before = dump("before.json");
+    auto paused = dump("paused.json");
+    auto after = dump("after.json");
+    ASSERT_EQ(SpawnedSlots(before["record"]), 0);
+
+    // The catch-up's count: fruits grow while the food lasts, one each interval after the
+    // first, from the moment the player left.
+    const int away = 10 * 3600;
+    const int leave = paused["record"].value("_nLeaveTime", 0);
+    const int food = paused["record"]["_dicGoalTime"].value("FOOD", 0);
+    const int starved = std::max(0, leave + away - food);
+    const int fed = away - starved;
+    const int spawnSec = ConfigValue("grassSpawnSec");
+    const int expected = std::clamp((fed + spawnSec - 1) / spawnSec - 1, 0, 30);
+    auto firstFrame = dump("first_frame.json");
+    EXPECT_EQ(SpawnedSlots(firstFrame["record"]), expected);
+    EXPECT_EQ(FruitsShown(firstFrame["ui"]), expected);
+    EXPECT_EQ(SpawnedSlots(after["record"]), expected);
+    // The food that ran out while away was renewed on return.
+    if (starved > 0) {
+        EXPECT_GT(after["record"]["_dicGoalTime"].value("FOOD", 0), leave + away);
+    }
+
+    auto restarted = dump("restarted.json");
+    for (const char* member : {"_nNyangCoin", "_catId", "_growStep", "_listCatFlowerData",
+                               "_dicCatCollectData", "_catFlowerGrowData"})
+        EXPECT_EQ(restarted["record"][member], after["record"][member]) << member;
+    EXPECT_TRUE(restarted["log"].empty()) << restarted["log"].dump(1);
 }
