@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/screens/ScreenTemplates.h"
 #include "game/shell/GameConfig.h"
 #include "game/ui/PopupAnimations.h"
 #include "game/ui/PopupCommonLarge.h"
@@ -135,6 +136,7 @@ void RegisterBuiltInPopupTemplates() {
     PopupTemplates::Register("PopupCommon", &PopupCommonTemplate::BuildPopupCommon);
     PopupTemplates::Register("PopupCommonLarge", &PopupCommonTemplate::BuildPopupCommonLarge);
     LoopPopupTemplates::Register();
+    RegisterScreenPopupTemplates();
 }
 
 }  // namespace Velqua

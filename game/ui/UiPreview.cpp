@@ -3,6 +3,7 @@
 #include <map>
 
 #include "game/effects/EffectManager.h"
+#include "game/screens/ScreenTemplates.h"
 #include "game/tables/TableManager.h"
 #include "game/ui/CoverManager.h"
 #include "game/ui/DialogManager.h"
@@ -112,8 +113,10 @@ bool UiPreview::Open(const std::string& what, const std::string& language, std::
         common->CoinCollect({0, -300, 0}, {380, 860, 0}, 5, nullptr);
         return true;
     }
+    // The game screens' popups by type name (PopupSetting, PopupHealth, ...).
+    if (ShowScreenPopup(what)) return true;
     error =
-        "preview: common-one, common-two, common-large, lack-coin, cover, cover-off, toast or coin-flight: " +
+        "preview: a screen popup's type name, common-one, common-two, common-large, lack-coin, cover, cover-off, toast or coin-flight: " +
         what;
     return false;
 }

@@ -1,0 +1,110 @@
+#include "game/screens/PopupSetting.h"
+
+#include "engine/scene/Handle.h"
+#include "game/screens/PopupTutoBook.h"
+#include "game/screens/PopupTutoGardening.h"
+#include "game/screens/PopupTutoTip.h"
+#include "game/screens/PopupTutoUpgrade.h"
+#include "game/shell/ShellSeams.h"
+#include "game/sound/SoundManager.h"
+#include "game/sound/SoundSettings.h"
+#include "game/ui/PopupManager.h"
+
+namespace Velqua {
+
+void PopupSetting::VelqAwake() {
+    Engine::Handle<PopupSetting> self(this);
+    auto wire = [self](Engine::Button* b, void (PopupSetting::*handler)()) {
+        if (b)
+            b->onClick.AddListener([self, handler] {
+                if (PopupSetting* p = self.Get()) (p->*handler)();
+            });
+    };
+    wire(_buttonX, &PopupSetting::OnClickX);
+    wire(_buttonHarvestWay, &PopupSetting::OnClickHarvestWay);
+    wire(_buttonUpgrade, &PopupSetting::OnClickUpgrade);
+    wire(_buttonCollection, &PopupSetting::OnClickCollection);
+    wire(_buttonTip, &PopupSetting::OnClickTip);
+    wire(_buttonBGMOn, &PopupSetting::OnClickBGMOn);
+    wire(_buttonBGMOff, &PopupSetting::OnClickBGMOff);
+    wire(_buttonSFXOn, &PopupSetting::OnClickSFXOn);
+    wire(_buttonSFXOff, &PopupSetting::OnClickSFXOff);
+    wire(_buttonBGMLeft, &PopupSetting::OnClickBGMArrow);
+    wire(_buttonBGMRight, &PopupSetting::OnClickBGMArrow);
+}
+
+void PopupSetting::Show() {
+    AnimatorPopup::Show();
+    SetBGMButton(!SoundSettings::IsOn(SoundSettings::BGM));
+    SetSFXButton(!SoundSettings::IsOn(SoundSettings::SFX));
+}
+
+void PopupSetting::SetBGMButton(bool bMute) {
+    if (SoundManager* sound = SoundManager::InstanceIfExists()) sound->bgm()->SetMute(bMute);
+    if (_buttonBGMOn) _buttonBGMOn->gameObject()->SetActive(!bMute);
+    if (_buttonBGMOff) _buttonBGMOff->gameObject()->SetActive(bMute);
+}
+
+void PopupSetting::SetSFXButton(bool bMute) {
+    if (SoundManager* sound = SoundManager::InstanceIfExists()) sound->sfx()->SetMute(bMute);
+    if (_buttonSFXOn) _buttonSFXOn->gameObject()->SetActive(!bMute);
+    if (_buttonSFXOff) _buttonSFXOff->gameObject()->SetActive(bMute);
+}
+
+// The click plays before the change, so switching effects off is heard and switching
+// them back on is silent.
+void PopupSetting::OnClickBGMOn() {
+    ShellSeams::PlayButtonSound();
+    SoundSettings::SetOn(SoundSettings::BGM, false);
+    SetBGMButton(true);
+}
+
+void PopupSetting::OnClickBGMOff() {
+    ShellSeams::PlayButtonSound();
+    SoundSettings::SetOn(SoundSettings::BGM, true);
+    SetBGMButton(false);
+}
+
+void PopupSetting::OnClickSFXOn() {
+    ShellSeams::PlayButtonSound();
+    SoundSettings::SetOn(SoundSettings::SFX, false);
+    SetSFXButton(true);
+}
+
+void PopupSetting::OnClickSFXOff() {
+    ShellSeams::PlayButtonSound();
+    SoundSettings::SetOn(SoundSettings::SFX, true);
+    SetSFXButton(false);
+}
+
+void PopupSetting::OnClickHarvestWay() {
+    ShellSeams::PlayButtonSound();
+    PopupManager::Instance()->Show<PopupTutoGardening>();
+}
+
+void PopupSetting::OnClickUpgrade() {
+    ShellSeams::PlayButtonSound();
+    PopupManager::Instance()->Show<PopupTutoUpgrade>();
+}
+
+void PopupSetting::OnClickCollection() {
+    ShellSeams::PlayButtonSound();
+    PopupManager::Instance()->Show<PopupTutoBook>();
+}
+
+void PopupSetting::OnClickTip() {
+    ShellSeams::PlayButtonSound();
+    PopupManager::Instance()->Show<PopupTutoTip>();
+}
+
+// Choosing a track is not offered; the arrows answer with their click only.
+void PopupSetting::OnClickBGMArrow() {
+    ShellSeams::PlayButtonSound();
+}
+
+void PopupSetting::OnClickX() {
+    ShellSeams::PlayButtonSound();
+    Hide();
+}
+
+}  // namespace Velqua

@@ -1,0 +1,44 @@
+// The settings: music and sound effects on and off (kept in the player's stored sound
+// choices, which the sound players read at start-up), the four how-to books, and two
+// music arrows that only click. Of each on/off pair only the button matching the current
+// state is visible: the on-button while the sound plays, the off-button while muted.
+#pragma once
+
+#include "engine/ui/Button.h"
+#include "game/ui/AnimatorPopup.h"
+
+namespace Velqua {
+
+class PopupSetting : public AnimatorPopup {
+public:
+    // Scene references, set by the template.
+    Engine::Button* _buttonX = nullptr;
+    Engine::Button* _buttonHarvestWay = nullptr;
+    Engine::Button* _buttonUpgrade = nullptr;
+    Engine::Button* _buttonCollection = nullptr;
+    Engine::Button* _buttonTip = nullptr;
+    Engine::Button* _buttonSFXOn = nullptr;
+    Engine::Button* _buttonSFXOff = nullptr;
+    Engine::Button* _buttonBGMOn = nullptr;
+    Engine::Button* _buttonBGMOff = nullptr;
+    Engine::Button* _buttonBGMLeft = nullptr;
+    Engine::Button* _buttonBGMRight = nullptr;
+
+    void VelqAwake() override;
+    void Show() override;
+    void SetBGMButton(bool bMute);
+    void SetSFXButton(bool bMute);
+
+    void OnClickBGMOn();
+    void OnClickBGMOff();
+    void OnClickSFXOn();
+    void OnClickSFXOff();
+    void OnClickHarvestWay();
+    void OnClickUpgrade();
+    void OnClickCollection();
+    void OnClickTip();
+    void OnClickBGMArrow();
+    void OnClickX();
+};
+
+}  // namespace Velqua

@@ -1,0 +1,70 @@
+// The settings popup's tree: a music row (label, two arrows around the on/off pair) and
+// an effects row, then the four how-to buttons, on the popup frame.
+#include "game/screens/PopupSetting.h"
+#include "game/screens/ScreenLayout.h"
+#include "game/screens/ScreenTemplates.h"
+
+namespace Velqua {
+
+using Engine::GameObject;
+using Engine::Text;
+using Engine::Vector2;
+using namespace ScreenLayout;
+
+namespace {
+
+constexpr Vector2 kWindow{900, 1240};
+constexpr float kToggleX = 150;
+constexpr float kToggleWidth = 220;
+
+// The on-button (green) and the off-button (grey) share one place; one shows at a time.
+void Toggle(GameObject* root, const std::string& on, const std::string& off, float y,
+            Engine::Button*& onButton, Engine::Button*& offButton) {
+    Text* label = nullptr;
+    onButton = PillButton(on, root, {kToggleX, y}, kToggleWidth, "green", GREEN_INK, "textOn", label);
+    SetLocalText(label, "UI_State_On");
+    offButton = PillButton(off, root, {kToggleX, y}, kToggleWidth, "grey", GREY_INK, "textOff", label);
+    SetLocalText(label, "UI_State_Off");
+    offButton->gameObject()->SetActive(false);
+}
+
+Engine::Button* HowTo(GameObject* root, const std::string& name, const std::string& textId, float y) {
+    Text* label = nullptr;
+    Engine::Button* b = PillButton(name, root, {0, y}, 620, "blue", BLUE_INK, "text", label);
+    SetLocalText(label, textId);
+    return b;
+}
+
+}  // namespace
+
+GameObject* ScreenTemplates::BuildPopupSetting(GameObject* parent) {
+    Frame f = BuildFrame(parent, "PopupSetting", kWindow, "UI_Setting");
+    auto* popup = f.root->AddComponent<PopupSetting>();
+
+    constexpr float kBgmY = 390, kSfxY = 230;
+    Text* bgm = Label("textBGM", f.root, {-235, kBgmY + 8}, {250, 90}, 46, 24, INK);
+    bgm->SetAlignment(Engine::TextAnchor::MiddleLeft);
+    SetLocalText(bgm, "UI_BGM");
+    popup->_buttonBGMLeft =
+        PictureButton("buttonBGMLeft", f.root, "ui/arrow_left.svg", {-40, kBgmY + 8}, {96, 96});
+    Toggle(f.root, "buttonBGMOn", "buttonBGMOff", kBgmY, popup->_buttonBGMOn, popup->_buttonBGMOff);
+    popup->_buttonBGMRight =
+        PictureButton("buttonBGMRight", f.root, "ui/arrow_right.svg", {kToggleX + 160, kBgmY + 8}, {96, 96});
+
+    Text* sfx = Label("textSFX", f.root, {-235, kSfxY + 8}, {250, 90}, 46, 24, INK);
+    sfx->SetAlignment(Engine::TextAnchor::MiddleLeft);
+    SetLocalText(sfx, "UI_SFX");
+    Toggle(f.root, "buttonSFXOn", "buttonSFXOff", kSfxY, popup->_buttonSFXOn, popup->_buttonSFXOff);
+
+    popup->_buttonHarvestWay = HowTo(f.root, "buttonHarvestWay", "UI_HowToHarvest", 40);
+    popup->_buttonUpgrade = HowTo(f.root, "buttonUpgrade", "UI_HowToUpgrade", -120);
+    popup->_buttonCollection = HowTo(f.root, "buttonCollection", "UI_HowToCollect", -280);
+    popup->_buttonTip = HowTo(f.root, "buttonTip", "UI_Tip", -440);
+
+    popup->_buttonX = PictureButton("buttonX", f.root, "ui/close.svg",
+                                    {kWindow.x / 2 - 50, kWindow.y / 2 - 50}, {112, 112});
+    popup->animatorRoot = Finish(f);
+    return f.root;
+}
+
+}  // namespace Velqua

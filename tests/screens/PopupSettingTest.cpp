@@ -1,0 +1,104 @@
+// The settings popup: the on/off pairs follow the stored sound choices and the players'
+// mute, a press stores the new choice, and the how-to buttons open their books on top.
+#include <gtest/gtest.h>
+
+#include "game/screens/PopupSetting.h"
+#include "game/screens/PopupTutoBook.h"
+#include "game/screens/PopupTutoGardening.h"
+#include "game/screens/PopupTutoTip.h"
+#include "game/screens/PopupTutoUpgrade.h"
+#include "game/sound/SoundSettings.h"
+#include "tests/screens/ScreenFixture.h"
+
+namespace Velqua::Test {
+namespace {
+
+class Settings : public ScreenFixture {
+protected:
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        LoadTables();
+    }
+    static bool Visible(Engine::Button* b) { return b->gameObject()->activeSelf(); }
+};
+
+TEST_F(Settings, OpensShowingTheStoredChoicesAndAPressStoresTheOther) {
+    struct Case {
+        const char* key;
+        std::optional<int> stored;  // none: never stored
+    } cases[] = {{"sfx", 0}, {"sfx", 1}, {"sfx", std::nullopt}, {"bgm", 0}, {"bgm", std::nullopt}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + (c.stored ? std::to_string(*c.stored) : "absent"));
+        PlayerPrefsManager::DeleteKey("sfx");
+        PlayerPrefsManager::DeleteKey("bgm");
+        if (c.stored) PlayerPrefsManager::SetInt(c.key, *c.stored);
+        bool sfx = std::string(c.key) == "sfx";
+        bool muted = c.stored == 0;
+
+        auto* p = Open<PopupSetting>();
+        Engine::Button* on = sfx ? p->_buttonSFXOn : p->_buttonBGMOn;
+        Engine::Button* off = sfx ? p->_buttonSFXOff : p->_buttonBGMOff;
+        auto playerMuted = [&] { return sfx ? sound->sfx()->mute() : sound->bgm()->mute(); };
+        EXPECT_EQ(Visible(on), !muted);
+        EXPECT_EQ(Visible(off), muted);
+        EXPECT_EQ(playerMuted(), muted);
+
+        (muted ? off : on)->Press();
+        EXPECT_EQ(PlayerPrefsManager::GetInt(c.key, -1), muted ? 1 : 0);
+        EXPECT_EQ(Engine::Preferences::GetInt(std::string("uid_") + c.key, -1), muted ? 1 : 0)
+            << "kept under the player's id";
+        EXPECT_EQ(SoundSettings::IsOn(c.key), muted);
+        EXPECT_EQ(Visible(on), muted);
+        EXPECT_EQ(Visible(off), !muted);
+        EXPECT_EQ(playerMuted(), !muted);
+        EXPECT_EQ(clicks, std::vector<std::string>{"button"});
+        p->_buttonX->Press();
+        Settle();
+        EXPECT_FALSE(Showing<PopupSetting>());
+    }
+}
+
+TEST_F(Settings, SwitchingEffectsOffIsHeardAndSwitchingThemOnIsSilent) {
+    auto* p = Open<PopupSetting>();
+    p->_buttonSFXOn->Press();
+    Run(0.1);
+    EXPECT_EQ(StartsOf("button"), 1);
+    device->ClearPlayed();
+    p->_buttonSFXOff->Press();
+    Run(0.1);
+    EXPECT_EQ(StartsOf("button"), 0);
+    EXPECT_FALSE(sound->sfx()->mute());
+}
+
+TEST_F(Settings, EachHowToButtonOpensItsBookOverTheSettings) {
+    auto* p = Open<PopupSetting>();
+    struct Case {
+        Engine::Button* button;
+        std::function<bool()> showing;
+        const char* name;
+    } cases[] = {
+        {p->_buttonHarvestWay, [] { return Showing<PopupTutoGardening>(); }, "PopupTutoGardening"},
+        {p->_buttonUpgrade, [] { return Showing<PopupTutoUpgrade>(); }, "PopupTutoUpgrade"},
+        {p->_buttonCollection, [] { return Showing<PopupTutoBook>(); }, "PopupTutoBook"},
+        {p->_buttonTip, [] { return Showing<PopupTutoTip>(); }, "PopupTutoTip"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.button->Press();
+        Settle();
+        EXPECT_TRUE(c.showing());
+        AbstractPopup* top = PopupManager::Instance()->currentPopup();
+        ASSERT_NE(top, nullptr);
+        EXPECT_EQ(top->registryName(), c.name);
+        EXPECT_TRUE(Showing<PopupSetting>());
+        static_cast<PopupTutoBook*>(top)->_buttonX->Press();
+        Settle();
+        EXPECT_FALSE(c.showing());
+    }
+    p->_buttonBGMLeft->Press();
+    p->_buttonBGMRight->Press();
+    EXPECT_EQ(PlayerPrefsManager::HasKey("bgm"), false) << "the arrows change nothing";
+}
+
+}  // namespace
+}  // namespace Velqua::Test
