@@ -4,9 +4,14 @@
 #include "engine/util/CompositeFormat.h"
 #include "game/save/RecordTables.h"
 #include "game/save/UserData.h"
+#include "game/screens/PopupFullness.h"
+#include "game/screens/PopupHappiness.h"
+#include "game/screens/PopupHealth.h"
+#include "game/shell/ShellSeams.h"
 #include "game/shell/VelqSDK.h"
 #include "game/shell/YieldInstructionCache.h"
 #include "game/timers/TimerManager.h"
+#include "game/ui/PopupManager.h"
 
 namespace Velqua {
 
@@ -18,11 +23,21 @@ void ShowCountdown(Engine::GameObject* go, Engine::Text* text, double remaining)
     if (running && text) text->SetText(TimerManager::GetRemainMMSS(remaining));
 }
 
+template <class P>
+void OpenStatPopup() {
+    ShellSeams::PlayButtonSound();
+    PopupManager::Instance()->Show<P>();
+}
+
 }  // namespace
 
 void CatFlowerState::OnCreate() {
     if (_goDefendHealthTime) _goDefendHealthTime->SetActive(false);
     if (_goDefendHappinessTime) _goDefendHappinessTime->SetActive(false);
+    // Each gauge opens its stat's popup.
+    if (_btnHappiness) _btnHappiness->onClick.AddListener([] { OpenStatPopup<PopupHappiness>(); });
+    if (_btnFullness) _btnFullness->onClick.AddListener([] { OpenStatPopup<PopupFullness>(); });
+    if (_btnHealth) _btnHealth->onClick.AddListener([] { OpenStatPopup<PopupHealth>(); });
 }
 
 void CatFlowerState::OnDestroy() {

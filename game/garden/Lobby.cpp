@@ -12,6 +12,7 @@
 #include "game/save/PlayerPrefsManager.h"
 #include "game/save/RecordTables.h"
 #include "game/save/UserData.h"
+#include "game/screens/PopupSetting.h"
 #include "game/services/ADMobManager.h"
 #include "game/services/ServiceSeams.h"
 #include "game/shell/Debug.h"
@@ -227,7 +228,7 @@ void Lobby::OnClickCoinPlus() {
 
 void Lobby::OnClickSetting() {
     PlaySFX(E_SFX::button);
-    // The settings screen comes with the game screens.
+    PopupManager::Instance()->Show<PopupSetting>();
 }
 
 void Lobby::OnClickAD() {

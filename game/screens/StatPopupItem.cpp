@@ -5,6 +5,11 @@
 #include "engine/scene/Handle.h"
 #include "engine/time/Clock.h"
 #include "engine/util/CompositeFormat.h"
+#include "game/effects/EffectManager.h"
+#include "game/garden/CatFlower.h"
+#include "game/garden/CatFlowerState.h"
+#include "game/garden/FarmFlowerPot.h"
+#include "game/garden/Lobby.h"
 #include "game/save/UserData.h"
 #include "game/screens/PopupFullness.h"
 #include "game/screens/PopupHappiness.h"
@@ -272,13 +277,28 @@ void StatPopupItem::SetStatData() {
         Debug::LogError("StatPopupItem: no player record, the command changes nothing");
         return;
     }
+    Lobby* lobby = Lobby::InstanceIfExists();
+    FarmFlowerPot* pot = lobby ? lobby->FarmFlowerPot() : nullptr;
+    CatFlowerState* state = pot ? pot->CatFlowerState() : nullptr;
+    CatFlower* cat = pot ? pot->CatFlower() : nullptr;
+    if (!state || !cat) Debug::LogWarning("StatPopupItem: no flower pot, the command changes the stats only");
+    CommonEffect* effects = state ? EffectManager::Instance()->common() : nullptr;
+
     CatFlowerGrowData& grow = data->CatFlowerGrowData();
-    for (size_t i = 0; i < _row->plus_list.size() && i < _row->plus_value.size(); ++i)
-        if (std::optional<E_Stat> kind = StatOf(_row->plus_list[i]))
-            grow.Increase(*kind, static_cast<float>(_row->plus_value[i]));
+    for (size_t i = 0; i < _row->plus_list.size() && i < _row->plus_value.size(); ++i) {
+        std::optional<E_Stat> kind = StatOf(_row->plus_list[i]);
+        if (!kind) continue;
+        grow.Increase(*kind, static_cast<float>(_row->plus_value[i]));
+        if (effects) effects->StatPlus(static_cast<float>(_row->plus_value[i]), state->PositionOf(*kind));
+    }
     for (size_t i = 0; i < _row->minus_list.size() && i < _row->minus_value.size(); ++i)
         if (std::optional<E_Stat> kind = StatOf(_row->minus_list[i]))
             grow.Decrease(*kind, static_cast<float>(_row->minus_value[i]));
+    if (cat) {
+        if (effects) effects->TallPlus(_row->height_value, {0, 0, 0});
+        cat->GrowCat(_row->height_value);
+    }
+    if (state) state->FillAmountIcons();
     if (SoundManager* sound = SoundManager::InstanceIfExists()) sound->sfx()->Play(E_SFX::parameter_up);
     PopupManager* popups = PopupManager::Instance();
     popups->Hide<PopupHappiness>();

@@ -239,12 +239,13 @@ TEST_F(StatPopups, OnlyAWatchedAdvertSetsTheCoolDownAndAppliesTheCommand) {
 
 TEST_F(StatPopups, BadCommandRowsAreLoggedAndNeverCrash) {
     Engine::LogCapture log(Engine::LogLevel::Error);
-    LoadTables({{"Command", CommandTable(
-                                // A kind the cool-downs do not know: always available, nothing stored.
-                                "Happiness_1,PLAY,BASIC,Command_Happiness_1,0,HAPPINESS,10,,,1\n"
-                                // Lists of different lengths and an unknown stat kind.
-                                "Happiness_2,HAPPINESS,BASIC,Command_Happiness_2,0,\"HAPPINESS,HEALTH\",\"5,7,9\","
-                                "\"FOOD,MOOD\",\"3,4\",1\n")}});
+    LoadTables(
+        {{"Command", CommandTable(
+                         // A kind the cool-downs do not know: always available, nothing stored.
+                         "Happiness_1,PLAY,BASIC,Command_Happiness_1,0,HAPPINESS,10,,,1\n"
+                         // Lists of different lengths and an unknown stat kind.
+                         "Happiness_2,HAPPINESS,BASIC,Command_Happiness_2,0,\"HAPPINESS,HEALTH\",\"5,7,9\","
+                         "\"FOOD,MOOD\",\"3,4\",1\n")}});
     SetStats(50, 50, 50);
     auto* p = Open<PopupHappiness>();
     // Happiness_3 is missing: its row offers nothing.
