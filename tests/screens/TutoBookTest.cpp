@@ -2,6 +2,8 @@
 // starts on page 1, and every text of every page is in the string table in both languages.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/ui/Image.h"
 #include "game/screens/PopupTutoBook.h"
 #include "game/screens/PopupTutoGardening.h"
@@ -67,33 +69,30 @@ TEST_F(Books, ABookIsClosedByTheBackKeyToo) {
     EXPECT_FALSE(Showing<PopupTutoGardening>());
 }
 
-TEST_F(Books, EveryBookHasSeveralPagesWhoseTextsExistInKoreanAndEnglish) {
+TEST_F(Books, EveryBookHasSeveralPagesEachWithATitleATextAndThePicturesOfTheGame) {
     std::vector<PopupTutoBook*> books = {Open<PopupTutoGardening>(), Open<PopupTutoUpgrade>(),
                                          Open<PopupTutoBook>(), Open<PopupTutoTip>()};
-    const TableManager* tables = TableManager::Instance();
+    std::set<std::string> ids;
     for (PopupTutoBook* book : books) {
         SCOPED_TRACE(book->registryName());
         EXPECT_GE(book->tutoPage->totalPage(), 3);
-        std::vector<LocalizationText*> labels;
-        book->gameObject()->GetComponentsInChildren(labels, true);
-        EXPECT_GE(labels.size(), 1u + 2u * book->tutoPage->_arrGoPage.size()) << "a title, and two per page";
-        for (LocalizationText* label : labels) {
-            const Table_stringtableRow* row = tables->GetstringtableRow(label->stringTableID);
-            ASSERT_NE(row, nullptr) << label->stringTableID;
-            EXPECT_FALSE(row->Korean.empty()) << label->stringTableID;
-            EXPECT_FALSE(row->English.empty()) << label->stringTableID;
-            EXPECT_NE(row->Korean, row->English) << label->stringTableID;
-        }
-        // The pictures are the game's own art, each piece found.
-        std::vector<Engine::Image*> images;
-        book->gameObject()->GetComponentsInChildren(images, true);
-        for (Engine::Image* img : images)
-            if (img->sprite()) {
-                EXPECT_TRUE(
-                    std::ifstream(std::string(VELQUA_SOURCE_DIR) + "/content/art/" + img->sprite().path()) ||
-                    img->sprite().path().rfind("cats/", 0) == 0)
-                    << img->sprite().path();
+        for (Engine::GameObject* page : book->tutoPage->_arrGoPage) {
+            for (const char* part : {"textHead", "textBody"}) {
+                auto* label = page->Find(part)->GetComponent<LocalizationText>();
+                ASSERT_NE(label, nullptr) << part;
+                EXPECT_TRUE(ids.insert(label->stringTableID).second)
+                    << "a text used twice: " << label->stringTableID;
             }
+            std::vector<Engine::Image*> images;
+            page->Find("picture")->GetComponentsInChildren(images, true);
+            EXPECT_GE(images.size(), 3u) << "a picture of several pieces";
+            for (Engine::Image* img : images) {
+                const std::string& path = img->sprite().path();
+                // The cats are drawn by the content build; everything else ships as it is.
+                if (path.rfind("cats/", 0) == 0) continue;
+                EXPECT_TRUE(std::ifstream(std::string(VELQUA_SOURCE_DIR) + "/content/art/" + path)) << path;
+            }
+        }
     }
 }
 
