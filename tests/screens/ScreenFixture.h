@@ -1,6 +1,6 @@
 // A bench for the game screens: the shipped tables (with rows a test may replace), a
-// first-launch player record, stored preferences in a fresh folder, a device clock that
-// moves with the frames, the scripted advert network, and sound on the silent device so
+// first-launch player record in the player's test stores, a device clock that moves with
+// the frames, the scripted advert network, and sound on the silent device so
 // the effects played can be counted. Texts are in English.
 #pragma once
 
@@ -30,7 +30,7 @@
 #include "game/tables/TableManager.h"
 #include "game/ui/CoverManager.h"
 #include "game/ui/PopupManager.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/PlayerStores.h"
 #include "tests/support/UiFixture.h"
 
 namespace Velqua::Test {
@@ -56,14 +56,10 @@ protected:
 
     void SetUp() override {
         UiFixture::SetUp();
-        Engine::PlatformLog::SetEcho(false);
+        stores.SetUp();
+        clock = stores.clock;
         device = std::make_shared<Engine::SilentAudioDevice>();
         Engine::AudioDevice::SetCurrent(device);
-        Engine::Preferences::Open((dir.path() / "prefs.json").string());
-        PlayerPrefsManager::SetUID("uid");
-        clock = std::make_shared<Engine::VirtualClock>(
-            Engine::DateTime(2026, 12, 24, 10, 0, 0, Engine::DateTimeKind::Local));
-        Engine::DeviceClock::Set(clock);
         LocalizationManager::Instance().SetCurrentLanuage(Engine::SystemLanguage::English);
 
         sound = SoundManager::Instance();
@@ -91,16 +87,12 @@ protected:
     void TearDown() override {
         ShellSeams::soundObserver = nullptr;
         Engine::AdvertNetwork::SetCurrent(nullptr);
-        UserData::NewInstance();
         ADMobManager::NewInstance();
         TextAssetSource::Set(nullptr, nullptr);
         LocalizationManager::NewInstance();
-        PlayerPrefsManager::Reset();
-        Engine::Preferences::Close();
-        Engine::DeviceClock::Set(nullptr);
         UiFixture::TearDown();
+        stores.TearDown();
         Engine::AudioDevice::SetCurrent(nullptr);
-        Engine::PlatformLog::SetEcho(true);
     }
 
     // Loads the shipped tables, with the given assets' texts in place of the shipped ones.
@@ -157,7 +149,7 @@ protected:
     }
     Engine::DateTime Now() const { return Engine::DeviceClock::Now(); }
 
-    TempDir dir;
+    PlayerStores stores;
     std::shared_ptr<Engine::SilentAudioDevice> device;
     std::shared_ptr<Engine::VirtualClock> clock;
     std::shared_ptr<Engine::ScriptedAdvertNetwork> network;
