@@ -1,6 +1,7 @@
 #include "game/garden/FarmFlowerPot.h"
 
 #include "engine/time/Clock.h"
+#include "game/effects/EffectManager.h"
 #include "game/garden/CatFlower.h"
 #include "game/garden/CatFlowerState.h"
 #include "game/save/RecordTables.h"
@@ -45,6 +46,12 @@ void FarmFlowerPot::VelqAwake() {
     if (_catFlower) {
         _catFlower->AddListener([this] { SetTallText(); });
         _catFlower->_catFlowerState = _catFlowerState;
+        // The height mark reads "MAX" when the cat cannot grow any more.
+        Engine::Handle<Velqua::CatFlower> cat(_catFlower);
+        EffectManager::Instance()->common()->isCantGrowUp = [cat] {
+            Velqua::CatFlower* c = cat.Get();
+            return c && c->IsCantGrowUp();
+        };
     }
 }
 

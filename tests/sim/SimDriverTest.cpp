@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -277,14 +278,22 @@ TEST(SimDriver, AWholeGrowingCycleFromSeedToPayout) {
     auto tapped = dump("tapped.json");
     EXPECT_EQ(tapped["record"].value("catGrowTall", -1), 3);
     EXPECT_EQ(FindByPath(tapped["ui"], "txtTall")->value("text", ""), "1m 3cm");
+    // Each free command adds its points and a centimetre.
+    auto cared = dump("cared.json");
+    EXPECT_GE(CareScore(cared["record"]), CareScore(tapped["record"]) + 100);
+    EXPECT_EQ(cared["record"].value("catGrowTall", -1), 6);
 
+    auto beforeStep2 = dump("before_step2.json");
+    ASSERT_EQ(beforeStep2["record"].value("_growStep", -1), 1);
     auto step2 = dump("step2.json");
     const std::string second = step2["record"].value("_catId", "");
-    EXPECT_EQ(second, NextPotCat(first, CareScore(tapped["record"])));
+    EXPECT_EQ(second, NextPotCat(first, CareScore(beforeStep2["record"])));
     EXPECT_EQ(step2["record"].value("_growStep", -1), 2);
+    auto beforeStep3 = dump("before_step3.json");
+    ASSERT_EQ(beforeStep3["record"].value("_growStep", -1), 2);
     auto step3 = dump("step3.json");
     const std::string third = step3["record"].value("_catId", "");
-    EXPECT_EQ(third, NextPotCat(second, CareScore(step2["record"])));
+    EXPECT_EQ(third, NextPotCat(second, CareScore(beforeStep3["record"])));
     EXPECT_EQ(step3["record"].value("_growStep", -1), 3);
 
     EXPECT_NE(FindByPath(dump("confirm.json")["ui"], "PopupCommon/buttonRight"), nullptr);
@@ -292,7 +301,7 @@ TEST(SimDriver, AWholeGrowingCycleFromSeedToPayout) {
     EXPECT_EQ(FindByPath(dump("sequence.json")["ui"], "PopupResult"), nullptr);
     auto result = dump("result.json");
     ASSERT_NE(FindByPath(result["ui"], "PopupResult/txtRecord"), nullptr);
-    EXPECT_EQ(FindByPath(result["ui"], "PopupResult/txtRecord")->value("text", ""), "1m 3cm");
+    EXPECT_EQ(FindByPath(result["ui"], "PopupResult/txtRecord")->value("text", ""), "1m 6cm");
 
     int price = 0;
     for (const auto& row : ContentRows("Cat_Pot"))
@@ -438,9 +447,32 @@ TEST(SimDriver, TimeAwayGrowsTheTreeAndARestartKeepsEverything) {
         EXPECT_GT(after["record"]["_dicGoalTime"].value("FOOD", 0), leave + away);
     }
 
+    // Ten hours drain every stat the player had filled to 35.
+    auto stat = [](const nlohmann::json& d, const char* name) {
+        return d["record"]["_catFlowerGrowData"].value(name, -1.0);
+    };
+    for (const char* name : {"_happiness", "_fullness", "_health"}) {
+        EXPECT_EQ(stat(before, name), 35) << name;
+        EXPECT_EQ(stat(after, name), 0) << name;
+    }
+    // An hour drains each refilled stat by about an hour's worth of its own period.
+    auto refilled = dump("refilled.json");
+    auto afterShort = dump("after_short.json");
+    struct Drain {
+        const char* name;
+        const char* periodKey;
+    };
+    for (Drain d : {Drain{"_happiness", "HappinessSec"}, Drain{"_health", "HealthSec"}}) {
+        double lost = stat(refilled, d.name) - stat(afterShort, d.name);
+        double periods = 3600.0 / ConfigValue(d.periodKey);
+        EXPECT_GE(lost, std::floor(periods)) << d.name;
+        EXPECT_LE(lost, std::ceil(periods) + 1) << d.name;
+    }
+    EXPECT_EQ(stat(afterShort, "_fullness"), 0);
+
     auto restarted = dump("restarted.json");
     for (const char* member : {"_nNyangCoin", "_catId", "_growStep", "_listCatFlowerData",
                                "_dicCatCollectData", "_catFlowerGrowData"})
-        EXPECT_EQ(restarted["record"][member], after["record"][member]) << member;
+        EXPECT_EQ(restarted["record"][member], afterShort["record"][member]) << member;
     EXPECT_TRUE(restarted["log"].empty()) << restarted["log"].dump(1);
 }
