@@ -34,6 +34,9 @@ void OpenStatPopup() {
 void CatFlowerState::OnCreate() {
     if (_goDefendHealthTime) _goDefendHealthTime->SetActive(false);
     if (_goDefendHappinessTime) _goDefendHappinessTime->SetActive(false);
+    // The purchase markers show once the drain has looked at the record.
+    if (_goIapLong) _goIapLong->SetActive(false);
+    if (_goIapSpeed) _goIapSpeed->SetActive(false);
     // Each gauge opens its stat's popup.
     if (_btnHappiness) _btnHappiness->onClick.AddListener([] { OpenStatPopup<PopupHappiness>(); });
     if (_btnFullness) _btnFullness->onClick.AddListener([] { OpenStatPopup<PopupFullness>(); });

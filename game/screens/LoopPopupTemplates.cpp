@@ -6,8 +6,8 @@
 #include "engine/render/LayerMask.h"
 #include "game/screens/PopupResult.h"
 #include "game/screens/PopupSelectSeed.h"
+#include "game/screens/ScreenLayout.h"
 #include "game/shell/GameConfig.h"
-#include "game/ui/PopupAnimations.h"
 #include "game/ui/PopupTemplates.h"
 #include "game/ui/UiBuild.h"
 
@@ -87,13 +87,10 @@ GameObject* BuildPopupResult(GameObject* parent) {
 }
 
 GameObject* BuildPopupSelectSeed(GameObject* parent) {
-    GameObject* root = Root("PopupSelectSeed", parent);
-    Image* dim = Dim(root, 0.55f);
+    ScreenLayout::Frame frame =
+        ScreenLayout::BuildFrame(parent, "PopupSelectSeed", {920, 900}, "UI_SelectSeed");
+    GameObject* root = frame.root;
     auto* popup = root->AddComponent<PopupSelectSeed>();
-
-    GameObject* window = Rect("window", root, {0, 0}, {920, 900});
-    Picture(window, "ui/popup_frame.svg", false, kFrame);
-    GameObject* ribbon = Ribbon(root, {0, 440}, "UI_SelectSeed");
 
     struct Card {
         const char* name;
@@ -103,12 +100,10 @@ GameObject* BuildPopupSelectSeed(GameObject* parent) {
         const char* buttonName;
         const char* colour;
         Engine::Color ink;
-        const char* buttonTextId;
     };
-    std::vector<GameObject*> parts{window, ribbon};
     for (const Card& c :
-         {Card{"free", -205, "garden/SEED-01.svg", "UI_Seed_Free", "btnFree", "green", Ink::Green, "Free"},
-          Card{"ad", 205, "garden/SEED-02.svg", "UI_Seed_AD", "btnAd", "yellow", Ink::Yellow, "Free"}}) {
+         {Card{"free", -205, "garden/SEED-01.svg", "UI_Seed_Free", "btnFree", "green", Ink::Green},
+          Card{"ad", 205, "garden/SEED-02.svg", "UI_Seed_AD", "btnAd", "yellow", Ink::Yellow}}) {
         GameObject* card = Rect(c.name, root, {c.x, 10}, {380, 600});
         Picture(card, "ui/panel.svg", false, kPanel);
         Picture("seed", card, {0, 110}, {240, 240}, c.seed);
@@ -116,8 +111,9 @@ GameObject* BuildPopupSelectSeed(GameObject* parent) {
         Engine::Text* label = nullptr;
         Engine::Button* b =
             PillButton(c.buttonName, root, {c.x, -200}, {330, 130}, c.colour, c.ink, "text", &label);
-        Localize(label, c.buttonTextId);
-        if (std::string(c.buttonName) == "btnAd") {
+        // Both seeds are free; the lucky one is paid for by watching an advert.
+        Localize(label, "Free");
+        if (b->gameObject()->name() == "btnAd") {
             label->gameObject()->transform().SetAnchoredPosition({30, 8});
             label->gameObject()->transform().SetSizeDelta({200, 80});
             Picture("adBadge", b->gameObject(), {-108, 8}, {70, 70}, "ui/ad_badge.svg");
@@ -125,11 +121,8 @@ GameObject* BuildPopupSelectSeed(GameObject* parent) {
         } else {
             popup->_btnFree = b;
         }
-        parts.push_back(card);
-        parts.push_back(b->gameObject());
     }
-    popup->animatorRoot = PopupAnimations::Add(root, parts, dim, 0.55f);
-    OnUiLayer(root);
+    popup->animatorRoot = ScreenLayout::Finish(frame);
     return root;
 }
 

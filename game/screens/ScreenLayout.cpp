@@ -2,9 +2,9 @@
 
 #include "engine/render/LayerMask.h"
 #include "game/shell/GameConfig.h"
-#include "game/tables/LocalizationText.h"
 #include "game/ui/LocalText.h"
 #include "game/ui/PopupAnimations.h"
+#include "game/ui/UiBuild.h"
 
 namespace Velqua::ScreenLayout {
 
@@ -16,21 +16,12 @@ using Engine::Text;
 using Engine::Vector2;
 
 GameObject* Rect(const std::string& name, GameObject* parent, Vector2 pos, Vector2 size) {
-    GameObject* go = GameObject::CreateRect(name, parent, size);
-    go->transform().SetAnchoredPosition(pos);
-    return go;
+    return UiBuild::Rect(name, parent, pos, size);
 }
 
 Text* Label(const std::string& name, GameObject* parent, Vector2 pos, Vector2 size, int maxSize, int minSize,
             Engine::Color color) {
-    auto* t = Rect(name, parent, pos, size)->AddComponent<Text>();
-    t->SetFontSize(maxSize);
-    t->SetColor(color);
-    t->SetAlignment(Engine::TextAnchor::MiddleCenter);
-    t->SetResizeTextForBestFit(true);
-    t->SetResizeTextRange(minSize, maxSize);
-    t->SetRaycastTarget(false);
-    return t;
+    return UiBuild::Label(name, parent, pos, size, maxSize, minSize, color);
 }
 
 Image* Picture(const std::string& name, GameObject* parent, const std::string& sprite, Vector2 pos,
@@ -98,8 +89,7 @@ Frame BuildFrame(GameObject* parent, const std::string& name, Vector2 window, co
 void SetLocalText(Text* label, const std::string& id) {
     if (!label) return;
     label->SetText(LocalText::Get(id));
-    auto* local = label->gameObject()->AddComponent<LocalizationText>();
-    local->stringTableID = id;
+    UiBuild::Localize(label, id);
 }
 
 Engine::Animator* Finish(const Frame& frame) {
