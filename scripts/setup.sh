@@ -11,7 +11,7 @@ PACKAGES=(
   libssl-dev openssl libcurl4-openssl-dev libcpp-httplib-dev
   nlohmann-json3-dev libfmt-dev libzip-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
+  xvfb xauth xdotool
   mono-mcs mono-runtime
 )
 

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Plays the game window with the mouse under Xvfb, as a player would: start, the free seed,
+# the coin tree, one drag along the top row of fruits, then the back key and "OK" on the
+# quit question. The record the window saved on quitting is then read back with the
+# headless driver and must hold the harvested coins.
+#   scripts/window-check.sh [preset]       (default release; build it first)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+preset="${1:-release}"
+game="$(pwd)/build/$preset/app/velqua-garden"
+sim="$(pwd)/build/$preset/app/velqua-sim"
+[ -x "$game" ] && [ -x "$sim" ] || { echo "build it first: scripts/build.sh $preset velqua-garden velqua-sim" >&2; exit 2; }
+command -v xdotool >/dev/null || { echo "xdotool is missing: scripts/setup.sh installs it" >&2; exit 2; }
+if [ -z "${DISPLAY:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$game" --data "$work/data" >"$work/game.log" 2>&1 &
+pid=$!
+window=$(xdotool search --sync --onlyvisible --pid "$pid" | head -1)
+sleep 3
+eval "$(xdotool getwindowgeometry --shell "$window")"
+# The design (1080 x 1920) is fitted into the window and centred.
+at() {
+    awk -v w="$WIDTH" -v h="$HEIGHT" -v x="$1" -v y="$2" 'BEGIN {
+        s = w / 1080 < h / 1920 ? w / 1080 : h / 1920
+        printf "%d %d\n", (w - 1080 * s) / 2 + x * s, (h - 1920 * s) / 2 + y * s }'
+}
+click() {
+    read -r cx cy < <(at "$1" "$2")
+    xdotool mousemove --window "$window" "$cx" "$cy" click 1
+    sleep "${3:-1.5}"
+}
+click 540 1750 0.5          # too early: the title waits a second
+click 540 1750 2            # start
+click 335 1160 2            # the free seed
+click 975 900 2             # to the coin tree
+read -r ax ay < <(at 40 530)
+read -r bx _ < <(at 1040 530)
+xdotool mousemove --window "$window" "$ax" "$ay" mousedown 1
+for i in $(seq 1 24); do
+    xdotool mousemove --window "$window" $((ax + (bx - ax) * i / 24)) "$ay"
+    sleep 0.03
+done
+xdotool mouseup 1
+sleep 3                     # the coins land
+xdotool key --window "$window" Escape
+sleep 1.5
+click 730 1210 2            # "OK" on the quit question
+if kill -0 "$pid" 2>/dev/null; then
+    echo "FAIL: the window is still open after the quit question" >&2
+    kill "$pid"
+    exit 1
+fi
+printf 'wait 0.1s\ndump %s/record.json\n' "$work" >"$work/read.sim"
+"$sim" --data "$work/data" --script "$work/read.sim" >/dev/null 2>&1
+coins=$(grep -o '"_nNyangCoin": *[0-9]*' "$work/record.json" | grep -o '[0-9]*$')
+if [ "${coins:-0}" -gt 0 ]; then
+    echo "PASS: the window was played with the mouse and saved $coins coins on quitting"
+else
+    echo "FAIL: no coins saved; the game's log:" >&2
+    cat "$work/game.log" >&2
+    exit 1
+fi
