@@ -2,6 +2,7 @@
 // restart of a tall cat, the harvest sequence's timing and the step's waiting text.
 #include <gtest/gtest.h>
 
+#include "backends/headless/HeadlessDisplay.h"
 #include "engine/util/Random.h"
 #include "game/effects/EffectManager.h"
 #include "game/garden/CatFlower.h"
@@ -217,6 +218,35 @@ TEST_F(FlowerPot, ThePotAdvertShortensTheStepAndCoolsDown) {
     Advance(20 * 60 + 1);
     pot->CheckRoutine();
     EXPECT_TRUE(pot->_btnAd->interactable());
+}
+
+}  // namespace
+}  // namespace Velqua::Test
+
+namespace Velqua::Test {
+namespace {
+
+// Draws the pot view of a tall cat scrolled to its top on the headless display: every
+// picture the view names loads (an unreadable one is drawn magenta). The picture is kept
+// in the build folder for a look.
+TEST_F(FlowerPot, ATallCatsViewDrawsWithEveryPicture) {
+    Engine::Backend::HeadlessDisplay display(1080, 1920, std::string(VELQUA_BINARY_DIR) + "/packaged");
+    ASSERT_TRUE(display.ok());
+    display.Install();
+    record->SetGrowCat("OWO-57");
+    record->SetGrowStepTimer(3);
+    record->catGrowTall = 900;
+    pot->Initialize();
+    pot->CheckRoutine();
+    RunFrames(2);
+    ASSERT_TRUE(display.SavePNG(std::string(VELQUA_BINARY_DIR) + "/tests/garden_pot_tall.png"));
+    int magenta = 0;
+    for (int y = 0; y < 1920; y += 4)
+        for (int x = 0; x < 1080; x += 4) {
+            Engine::Color c = display.PixelAt(x, y);
+            if (c.r > 0.95f && c.g < 0.05f && c.b > 0.95f) ++magenta;
+        }
+    EXPECT_EQ(magenta, 0);
 }
 
 }  // namespace
