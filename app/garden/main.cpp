@@ -1,7 +1,9 @@
 // velqua-garden: the game in a window.
-//   velqua-garden [--data DIR] [--quit-after SECONDS] [--shot FILE.png]
-// --data keeps a separate garden (for trying things out); --quit-after closes the window
-// after that much real time, as a measurement needs; --shot saves the first frame drawn.
+//   velqua-garden [--data DIR] [--size WxH] [--quit-after SECONDS] [--shot FILE.png]
+// --data keeps a separate garden (for trying things out); --size opens the window at that
+// size; --quit-after closes the window after that much real time, as a measurement needs;
+// --shot saves the first frame drawn.
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -41,20 +43,30 @@ int main(int argc, char** argv) {
     std::string dataDir = Velqua::GameHost::DefaultDataDir();
     float quitAfter = 0;
     std::string shot;
+    Velqua::Engine::Backend::WindowOptions options;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--data" && i + 1 < argc) {
             dataDir = argv[++i];
         } else if (a == "--shot" && i + 1 < argc) {
             shot = argv[++i];
+        } else if (a == "--size" && i + 1 < argc) {
+            int w = 0, h = 0;
+            if (std::sscanf(argv[++i], "%dx%d", &w, &h) != 2 || w < 1 || h < 1 || w > 16384 || h > 16384) {
+                std::cerr << "velqua-garden: --size wants WIDTHxHEIGHT, as 540x1200\n";
+                return 2;
+            }
+            options.width = w;
+            options.height = h;
         } else if (a == "--quit-after" && i + 1 < argc) {
             quitAfter = std::strtof(argv[++i], nullptr);
         } else {
-            std::cerr << "usage: velqua-garden [--data DIR] [--quit-after SECONDS] [--shot FILE.png]\n";
+            std::cerr << "usage: velqua-garden [--data DIR] [--size WxH] [--quit-after SECONDS] [--shot "
+                         "FILE.png]\n";
             return 2;
         }
     }
-    Velqua::Engine::Backend::GameWindow window;
+    Velqua::Engine::Backend::GameWindow window(options);
     if (!window.ok()) {
         std::cerr << "velqua-garden: no window could be opened\n";
         return 1;

@@ -52,11 +52,21 @@ void SdlRenderer::SetOutputSize(int width, int height) {
     _outputH = std::max(1, height);
     float sx = static_cast<float>(_outputW) / Screen::kDesignWidth;
     float sy = static_cast<float>(_outputH) / Screen::kDesignHeight;
-    _scale = std::min(sx, sy);
-    int vw = std::max(1, static_cast<int>(std::lround(Screen::kDesignWidth * _scale)));
-    int vh = std::max(1, static_cast<int>(std::lround(Screen::kDesignHeight * _scale)));
-    _viewport = {(_outputW - vw) / 2, (_outputH - vh) / 2, vw, vh};
-    Screen::SetOutputSize(vw, vh);
+    if (sx <= sy) {
+        // Narrow (or exactly the design's shape): the width fills, the height reaches
+        // past the design evenly above and below.
+        _scale = sx;
+        _viewport = {0, 0, _outputW, _outputH};
+        float shown = static_cast<float>(_outputH) / _scale;
+        _visible = {0, (Screen::kDesignHeight - shown) * 0.5f, static_cast<float>(Screen::kDesignWidth),
+                    shown};
+    } else {
+        _scale = sy;
+        int vw = std::max(1, static_cast<int>(std::lround(Screen::kDesignWidth * _scale)));
+        _viewport = {(_outputW - vw) / 2, 0, vw, _outputH};
+        _visible = {};
+    }
+    Screen::SetVisibleRect(_visible);
 }
 
 void SdlRenderer::BeginFrame(Color clear) {

@@ -1,6 +1,8 @@
 // The engine's renderer on an SDL_Renderer, shared by the window and the headless
-// backend. It letterboxes the 1080 x 1920 design into its output (the largest centred
-// 9:16 area, black bars around it), draws pictures and text as textured triangles, and
+// backend. It fits the 1080 x 1920 design to its output: an output narrower than the
+// design shows the full design width and more of the plane above and below; a wider one
+// shows the design height with black bars at the sides, because the UI is laid out one
+// design wide and parks views beside it. It draws pictures and text as textured triangles, and
 // measures text for layout with the same fonts it draws with. Pictures come from the
 // packaged data's Art/ folder, fonts from its Fonts/ folder and the installed fonts.
 #pragma once
@@ -13,6 +15,7 @@
 #include "backends/common/FontLibrary.h"
 #include "backends/common/ImageCache.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Screen.h"
 
 namespace Velqua::Engine::Backend {
 
@@ -23,15 +26,29 @@ public:
     SdlRenderer(SDL_Renderer* renderer, const std::string& packagedDataPath);
     ~SdlRenderer() override;
 
-    // The output's size in pixels; the design is fitted into it.
+    // The output's size in pixels; the design is fitted into it and the screen's visible
+    // rectangle is set to what the output shows.
     void SetOutputSize(int width, int height);
+    int outputWidth() const { return _outputW; }
+    int outputHeight() const { return _outputH; }
+    // Output pixels per design pixel.
     float scale() const { return _scale; }
+    // Where the picture goes in the output (all of it, but for the bars of a wide one).
     SDL_Rect viewport() const { return _viewport; }
+    // The part of the design plane the viewport shows, in design pixels.
+    Screen::VisibleRect visible() const { return _visible; }
     Vector2 DesignToOutput(Vector2 p) const {
-        return {_viewport.x + p.x * _scale, _viewport.y + p.y * _scale};
+        return {_viewport.x + (p.x - _visible.x) * _scale, _viewport.y + (p.y - _visible.y) * _scale};
     }
     Vector2 OutputToDesign(Vector2 p) const {
-        return {(p.x - _viewport.x) / _scale, (p.y - _viewport.y) / _scale};
+        return {(p.x - _viewport.x) / _scale + _visible.x, (p.y - _viewport.y) / _scale + _visible.y};
+    }
+    // A point of a window of windowW x windowH (its own units: points on a high-density
+    // display) whose whole area shows this output stretched, in design pixels.
+    Vector2 WindowToDesign(Vector2 p, int windowW, int windowH) const {
+        float sx = windowW > 0 ? static_cast<float>(_outputW) / windowW : 1.0f;
+        float sy = windowH > 0 ? static_cast<float>(_outputH) / windowH : 1.0f;
+        return OutputToDesign({p.x * sx, p.y * sy});
     }
 
     // Makes this the engine's text measurer and picture-size source (until destroyed).
@@ -67,6 +84,7 @@ private:
     SDL_Rect _viewport{0, 0, 1080, 1920};
     int _outputW = 1080, _outputH = 1920;
     float _scale = 1;
+    Screen::VisibleRect _visible;
     uint64_t _frame = 0;
     uint64_t _textRasterizations = 0;
     bool _installed = false;

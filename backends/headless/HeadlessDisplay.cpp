@@ -6,30 +6,58 @@
 #include "engine/platform/Application.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Screen.h"
 #include "engine/ui/UiFrame.h"
 
 namespace Velqua::Engine::Backend {
 
 HeadlessDisplay::HeadlessDisplay(int width, int height, std::string packagedDataPath)
-    : _width(std::max(1, width)), _height(std::max(1, height)) {
+    : _width(std::max(1, width)),
+      _height(std::max(1, height)),
+      _packagedDataPath(std::move(packagedDataPath)) {
     // Scaled and rotated pictures are filtered, not jagged.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     IMG_Init(IMG_INIT_PNG);
-    _surface = SDL_CreateRGBSurfaceWithFormat(0, _width, _height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (_surface) _renderer = SDL_CreateSoftwareRenderer(_surface);
-    if (!_renderer) {
-        PlatformLog::Write(LogLevel::Error,
-                           std::string("Headless display: no software renderer: ") + SDL_GetError());
-        return;
-    }
-    _sdl = std::make_unique<SdlRenderer>(_renderer, packagedDataPath);
-    _sdl->SetOutputSize(_width, _height);
+    if (CreateOutput()) Screen::SetOutputSize(_width, _height);
 }
 
 HeadlessDisplay::~HeadlessDisplay() {
     _sdl.reset();
     if (_renderer) SDL_DestroyRenderer(_renderer);
     if (_surface) SDL_FreeSurface(_surface);
+    // Nothing shows the plane any more: leave the screen as the design.
+    Screen::Reset();
+}
+
+bool HeadlessDisplay::CreateOutput() {
+    _surface = SDL_CreateRGBSurfaceWithFormat(0, _width, _height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (_surface) _renderer = SDL_CreateSoftwareRenderer(_surface);
+    if (!_renderer) {
+        PlatformLog::Write(LogLevel::Error,
+                           std::string("Headless display: no software renderer: ") + SDL_GetError());
+        return false;
+    }
+    _sdl = std::make_unique<SdlRenderer>(_renderer, _packagedDataPath);
+    _sdl->SetOutputSize(_width, _height);
+    return true;
+}
+
+void HeadlessDisplay::Resize(int width, int height) {
+    width = std::max(1, width);
+    height = std::max(1, height);
+    if (width == _width && height == _height) return;
+    bool wasActive = _sdl && &TextMeasurer::Active() == _sdl.get();
+    _sdl.reset();
+    if (_renderer) SDL_DestroyRenderer(_renderer);
+    if (_surface) SDL_FreeSurface(_surface);
+    _renderer = nullptr;
+    _surface = nullptr;
+    _width = width;
+    _height = height;
+    if (!CreateOutput()) return;
+    if (wasActive) _sdl->InstallAsActive();
+    Invalidate();
+    Screen::SetOutputSize(_width, _height);
 }
 
 void HeadlessDisplay::Install(bool drawEveryFrame) {

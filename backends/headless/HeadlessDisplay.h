@@ -15,7 +15,7 @@ namespace Velqua::Engine::Backend {
 
 class HeadlessDisplay {
 public:
-    // Output size in pixels (the design is letterboxed into it); pictures and fonts come
+    // Output size in pixels (the design is fitted to it, as in a window); pictures and fonts come
     // from the packaged data folder (when empty: Application::packagedDataPath() as it is
     // when they are first needed).
     explicit HeadlessDisplay(int width = 1080, int height = 1920, std::string packagedDataPath = {});
@@ -24,6 +24,8 @@ public:
     HeadlessDisplay& operator=(const HeadlessDisplay&) = delete;
 
     bool ok() const { return _renderer != nullptr; }
+    // A new output size, as when a window is resized: the screen's listeners refit to it.
+    void Resize(int width, int height);
     int width() const { return _width; }
     int height() const { return _height; }
     SdlRenderer& renderer() { return *_sdl; }
@@ -45,7 +47,10 @@ public:
     uint64_t framesDrawn() const { return _framesDrawn; }
 
 private:
+    bool CreateOutput();
+
     int _width, _height;
+    std::string _packagedDataPath;
     SDL_Surface* _surface = nullptr;
     SDL_Renderer* _renderer = nullptr;
     std::unique_ptr<SdlRenderer> _sdl;

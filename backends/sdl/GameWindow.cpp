@@ -1,11 +1,10 @@
 #include "backends/sdl/GameWindow.h"
 
-#include <chrono>
-
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -24,9 +23,10 @@ namespace Velqua::Engine::Backend {
 namespace {
 // Taken while the program's statics are set up, as close to the process start as code gets.
 const std::chrono::steady_clock::time_point g_processStart = std::chrono::steady_clock::now();
-std::chrono::steady_clock::time_point ProcessStart() { return g_processStart; }
+std::chrono::steady_clock::time_point ProcessStart() {
+    return g_processStart;
+}
 }  // namespace
-
 
 namespace {
 
@@ -117,6 +117,7 @@ GameWindow::GameWindow(WindowOptions options) : _options(std::move(options)) {
 GameWindow::~GameWindow() {
     MainLoop::SetWaker(nullptr);
     _sdl.reset();
+    if (_target) SDL_DestroyTexture(_target);
     if (_renderer) SDL_DestroyRenderer(_renderer);
     if (_window) SDL_DestroyWindow(_window);
     if (_videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
@@ -124,6 +125,10 @@ GameWindow::~GameWindow() {
 
 bool GameWindow::CreateRenderer(bool software) {
     _sdl.reset();
+    // The target belongs to the old renderer (and is lost with a reset device).
+    if (_target) SDL_DestroyTexture(_target);
+    _target = nullptr;
+    _renderW = _renderH = 0;
     if (_renderer) SDL_DestroyRenderer(_renderer);
     _renderer = software ? nullptr : SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED);
     if (!_renderer) {
@@ -146,17 +151,60 @@ bool GameWindow::CreateRenderer(bool software) {
 
 void GameWindow::UpdateOutputSize() {
     int ow = 0, oh = 0;
-    if (SDL_GetRendererOutputSize(_renderer, &ow, &oh) == 0) _sdl->SetOutputSize(ow, oh);
+    if (SDL_GetRendererOutputSize(_renderer, &ow, &oh) != 0 || ow <= 0 || oh <= 0) {
+        PlatformLog::Write(LogLevel::Warning, std::string("Window: no output size: ") + SDL_GetError());
+        return;
+    }
+    _outputW = ow;
+    _outputH = oh;
+    // A resolution asked for the old size does not fit the new one; the game asks again
+    // while it hears of the new screen.
+    if (ow != Screen::outputWidth() || oh != Screen::outputHeight()) Screen::ResetRequestedResolution();
+    Screen::SetOutputSize(ow, oh);
+    ApplyRenderSize();
+    _needsRedraw = true;
+}
+
+void GameWindow::ApplyRenderSize() {
+    if (!_sdl || _outputW <= 0 || _outputH <= 0) return;
+    // Full screen and the refresh rate are a phone's settings: the desktop window keeps its
+    // own, and only the size is taken, never above the window's.
+    int rw = _outputW, rh = _outputH;
+    if (const auto& r = Screen::requestedResolution(); r && r->width > 0 && r->height > 0) {
+        rw = std::min(r->width, _outputW);
+        rh = std::min(r->height, _outputH);
+    }
+    bool wantTarget = rw != _outputW || rh != _outputH;
+    if (rw == _renderW && rh == _renderH && wantTarget == (_target != nullptr)) return;
+    if (_target) SDL_DestroyTexture(_target);
+    _target = nullptr;
+    if (wantTarget) {
+        _target = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, rw, rh);
+        if (_target) {
+            SDL_SetTextureScaleMode(_target, SDL_ScaleModeLinear);
+        } else {
+            PlatformLog::Write(LogLevel::Warning, "Window: cannot draw at " + std::to_string(rw) + " x " +
+                                                      std::to_string(rh) + " (" + SDL_GetError() +
+                                                      "), drawing at the window's size");
+            rw = _outputW;
+            rh = _outputH;
+        }
+    }
+    _renderW = rw;
+    _renderH = rh;
+    _sdl->SetOutputSize(rw, rh);
+    PlatformLog::Write(LogLevel::Info, "Window: drawing at " + std::to_string(rw) + " x " +
+                                           std::to_string(rh) + " for " + std::to_string(_outputW) + " x " +
+                                           std::to_string(_outputH));
     _needsRedraw = true;
 }
 
 Vector2 GameWindow::WindowToDesign(int x, int y) const {
-    int ww = 1, wh = 1, ow = 1, oh = 1;
+    int ww = 1, wh = 1;
     SDL_GetWindowSize(_window, &ww, &wh);
-    SDL_GetRendererOutputSize(_renderer, &ow, &oh);
-    // High-density displays: window coordinates are points, the output is in pixels.
-    float sx = ww > 0 ? static_cast<float>(ow) / ww : 1.0f, sy = wh > 0 ? static_cast<float>(oh) / wh : 1.0f;
-    return _sdl->OutputToDesign({x * sx, y * sy});
+    // The frame fills the window whatever its resolution (window units are points on a
+    // high-density display, the frame is in pixels).
+    return _sdl->WindowToDesign({static_cast<float>(x), static_cast<float>(y)}, ww, wh);
 }
 
 bool GameWindow::Handle(const SDL_Event& e) {
@@ -254,7 +302,15 @@ void GameWindow::Pump(double seconds, bool stopOnInput) {
 }
 
 void GameWindow::Draw() {
+    // The scene may have asked for a resolution since the last frame.
+    ApplyRenderSize();
+    if (_target) SDL_SetRenderTarget(_renderer, _target);
     RenderSystem::Render(*_sdl);
+    if (_target) {
+        SDL_SetRenderTarget(_renderer, nullptr);
+        SDL_RenderSetClipRect(_renderer, nullptr);
+        SDL_RenderCopy(_renderer, _target, nullptr, nullptr);
+    }
     if (!_screenshotPath.empty()) {
         // Read back before presenting: afterwards the back buffer's contents are undefined.
         int w = 0, h = 0;
@@ -272,9 +328,11 @@ void GameWindow::Draw() {
     }
     SDL_RenderPresent(_renderer);
     if (_framesDrawn == 0) {
-        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - ProcessStart()).count();
-        PlatformLog::Write(LogLevel::Info, "Window: first frame drawn " + std::to_string(static_cast<int>(ms)) +
-                                               " ms after start");
+        double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - ProcessStart())
+                .count();
+        PlatformLog::Write(LogLevel::Info, "Window: first frame drawn " +
+                                               std::to_string(static_cast<int>(ms)) + " ms after start");
     }
     _drawnVersion = World::visualVersion();
     _needsRedraw = false;

@@ -1,10 +1,12 @@
 // The game in a desktop window: a resizable portrait window (9:16, sized to fit the
-// screen) showing the letterboxed design, an accelerated renderer with a software
+// screen) showing the design fitted to its shape, an accelerated renderer with a software
 // fallback, the mouse as the pointer and Escape as the back key, window events as the
 // application's focus, pause and quit notices, and the frame loop. The loop runs at the
 // target frame rate while something animates, draws only when something visible changed,
 // and otherwise sleeps until the next task deadline, input, or a wake from another thread;
-// game time still advances by the real time slept.
+// game time still advances by the real time slept. A resize is announced to the game as a
+// new screen size; when the game asks for a lower render resolution the frame is drawn at
+// that size and stretched over the window.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -47,12 +49,17 @@ public:
     SDL_Window* window() const { return _window; }
     // A window position (SDL window coordinates) in design pixels.
     Vector2 WindowToDesign(int x, int y) const;
+    // The size frames are drawn at (the window's pixels unless the game asked for less).
+    int renderWidth() const { return _renderW; }
+    int renderHeight() const { return _renderH; }
     uint64_t framesStepped() const { return _framesStepped; }
     uint64_t framesDrawn() const { return _framesDrawn; }
 
 private:
     bool CreateRenderer(bool software);
     void UpdateOutputSize();
+    // Draws at the resolution the game asked for, when it is below the window's.
+    void ApplyRenderSize();
     // Handles one event; true when it was input the game should see at once.
     bool Handle(const SDL_Event& e);
     // Waits up to the given seconds (negative: until an event), handling events.
@@ -63,6 +70,9 @@ private:
     SDL_Window* _window = nullptr;
     SDL_Renderer* _renderer = nullptr;
     std::unique_ptr<SdlRenderer> _sdl;
+    SDL_Texture* _target = nullptr;  // frames at a reduced resolution, before stretching
+    int _outputW = 0, _outputH = 0;  // the window's pixels
+    int _renderW = 0, _renderH = 0;
     bool _closing = false;
     bool _needsRedraw = true;
     bool _minimised = false;

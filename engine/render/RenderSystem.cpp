@@ -51,9 +51,10 @@ void RenderSystem::Render(Renderer& renderer, Color clear) {
     renderer.BeginFrame(clear);
     auto items = CollectDrawList();
     for (const CameraPass& pass : CameraPasses()) {
-        if (pass.camera && pass.camera->clearFlags() == CameraClearFlags::SolidColor)
-            renderer.FillRect(0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height()),
-                              pass.camera->backgroundColor());
+        if (pass.camera && pass.camera->clearFlags() == CameraClearFlags::SolidColor) {
+            const Screen::VisibleRect& v = Screen::visibleRect();
+            renderer.FillRect(v.x, v.y, v.width, v.height, pass.camera->backgroundColor());
+        }
         DrawContext ctx{renderer, pass.worldToScreen};
         for (const DrawItem& item : items)
             if (LayerMask::Contains(pass.cullingMask, item.layer)) item.graphic->Draw(ctx);

@@ -15,13 +15,17 @@ std::vector<Camera*>& Registry() {
 }
 uint64_t g_serial = 0;
 
+// The camera's centre lands in the middle of what the screen shows, and its size spans
+// the shown height: on a screen taller than the design a camera of size 960 zooms in (and
+// cuts the sides) unless something fits its size to the screen.
 Affine2D MapFor(Vector2 centre, float orthoSize) {
-    float k = orthoSize > 1e-6f ? (Screen::height() * 0.5f) / orthoSize : 1.0f;
+    const Screen::VisibleRect& v = Screen::visibleRect();
+    float k = orthoSize > 1e-6f ? (v.height * 0.5f) / orthoSize : 1.0f;
     Affine2D m;
     m.a = k;
     m.d = -k;  // screen y grows downwards
-    m.tx = Screen::width() * 0.5f - centre.x * k;
-    m.ty = Screen::height() * 0.5f + centre.y * k;
+    m.tx = v.x + v.width * 0.5f - centre.x * k;
+    m.ty = v.y + v.height * 0.5f + centre.y * k;
     return m;
 }
 

@@ -1,8 +1,10 @@
 // An orthographic camera: it sees the layers of its culling mask, centred on its object's
 // position, with orthographicSize world units from the screen's centre to its top edge.
 // Cameras draw in depth order (higher depth on top); a disabled camera draws nothing and
-// takes no pointer. Screen points are design pixels with the origin at the top-left and
-// y down; with the default size 960 one world unit is one design pixel.
+// takes no pointer. Screen points are design pixels with the origin at the design's
+// top-left and y down; the camera's centre is the middle of what the screen shows, and
+// one world unit is one design pixel when the size is half the shown height (960 on a
+// screen of the design's shape).
 #pragma once
 
 #include <cstdint>

@@ -25,16 +25,33 @@ float DynamicScreen::OrthographicSize(int w, int h, float pixelsToUnits) {
     return GameConfig::HALF_DESIRED_HEIGHT / pixelsToUnits;
 }
 
+DynamicScreen::~DynamicScreen() {
+    if (_screenListener) Engine::Screen::RemoveChangeListener(_screenListener);
+}
+
 void DynamicScreen::OnCreate() {
+    Fit();
+    _screenListener = Engine::Screen::AddChangeListener([this] { Fit(); });
+}
+
+void DynamicScreen::OnDestroy() {
+    if (_screenListener) Engine::Screen::RemoveChangeListener(_screenListener);
+    _screenListener = 0;
+}
+
+void DynamicScreen::Fit() {
     auto* camera = gameObject()->GetComponent<Engine::Camera>();
     if (!camera) {
         Debug::LogError("Camera컴포넌트가 게임오브젝트에 없습니다.");
         return;
     }
-    if (refreshEnabled) camera->SetEnabled(false);
+    // A camera the game has switched off stays off; one on an inactive object cannot be
+    // switched back by a task, so it is only resized.
+    bool hold = refreshEnabled && camera->enabled() && isActiveAndEnabled();
+    if (hold) camera->SetEnabled(false);
     camera->SetOrthographicSize(
         OrthographicSize(Engine::Screen::outputWidth(), Engine::Screen::outputHeight(), PIXELS_TO_UNITS));
-    if (refreshEnabled) StartCoroutine(EnableNextFrame());
+    if (hold) StartCoroutine(EnableNextFrame());
 }
 
 Engine::Task DynamicScreen::EnableNextFrame() {

@@ -8,6 +8,7 @@
 #include "game/shell/Container.h"
 #include "game/shell/InitScreenBuilder.h"
 #include "game/shell/MainThreadQueue.h"
+#include "game/shell/SetupResolution.h"
 #include "game/shell/VelqSDK.h"
 #include "game/sound/SoundManager.h"
 #include "game/tables/FontManager.h"
@@ -20,6 +21,7 @@ void BuildContainer(Engine::Scene&) {
     using Engine::GameObject;
     GameObject* root = GameObject::Create("Container");
     auto* container = root->AddComponent<Container>();
+    root->AddComponent<SetupResolution>();
     // The shell lives in this scene and goes with it on a soft restart.
     VelqSDK::Instance();
     MainThreadQueue::Instance();

@@ -11,6 +11,7 @@
 #include "engine/ui/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/shell/DynamicScreen.h"
 #include "game/shell/ShellSeams.h"
 
 namespace Velqua {
@@ -102,6 +103,7 @@ Engine::Component* BuildUICamera(GameObject* root) {
     camera->SetCullingMask(Engine::LayerMask::GetMask({"Default", "UI"}));
     camera->SetClearFlags(Engine::CameraClearFlags::SolidColor);
     camera->SetBackgroundColor(Engine::Color::Hex(0xBFE6F5));
+    ui->AddComponent<DynamicScreen>();
     // Highlighted objects are drawn by their own camera, above everything else.
     GameObject* highlight = GameObject::Create("Highlight", root);
     auto* hcam = highlight->AddComponent<Engine::Camera>();
@@ -109,6 +111,7 @@ Engine::Component* BuildUICamera(GameObject* root) {
     hcam->SetDepth(10);
     hcam->SetCullingMask(Engine::LayerMask::GetMask({"Highlight"}));
     hcam->SetClearFlags(Engine::CameraClearFlags::DepthOnly);
+    highlight->AddComponent<DynamicScreen>();
     return camera;
 }
 

@@ -18,7 +18,21 @@ SetupResolution::Size SetupResolution::RenderSize(int w, int h) {
     return {static_cast<int>(static_cast<int64_t>(w) * MAX_RENDER_HEIGHT / h), MAX_RENDER_HEIGHT};
 }
 
+SetupResolution::~SetupResolution() {
+    if (_screenListener) Engine::Screen::RemoveChangeListener(_screenListener);
+}
+
 void SetupResolution::OnCreate() {
+    Apply();
+    _screenListener = Engine::Screen::AddChangeListener([this] { Apply(); });
+}
+
+void SetupResolution::OnDestroy() {
+    if (_screenListener) Engine::Screen::RemoveChangeListener(_screenListener);
+    _screenListener = 0;
+}
+
+void SetupResolution::Apply() {
     Size s = RenderSize(Engine::Screen::outputWidth(), Engine::Screen::outputHeight());
     Engine::Screen::SetResolution(s.width, s.height, true, PREFERRED_REFRESH_RATE);
 }

@@ -1,5 +1,7 @@
-// Lowers the render resolution of tall screens when the scene starts: screens taller than
-// 1024 pixels render at height 1024 with the same aspect, smaller screens keep theirs.
+// Lowers the render resolution of tall screens: screens taller than 1024 pixels render
+// at height 1024 with the same aspect, smaller screens keep theirs. It asks when the scene
+// starts and again whenever the screen changes size, so a resized window renders at the
+// size that fits it.
 #pragma once
 
 #include "engine/scene/Component.h"
@@ -11,6 +13,8 @@ public:
     static constexpr int MAX_RENDER_HEIGHT = 1024;
     static constexpr int PREFERRED_REFRESH_RATE = 15;
 
+    ~SetupResolution() override;
+
     struct Size {
         int width = 0, height = 0;
         bool operator==(const Size&) const = default;
@@ -20,6 +24,12 @@ public:
 
 protected:
     void OnCreate() override;
+    void OnDestroy() override;
+
+private:
+    void Apply();
+
+    int _screenListener = 0;
 };
 
 }  // namespace Velqua

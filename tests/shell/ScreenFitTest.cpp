@@ -1,14 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <memory>
 
+#include "backends/headless/HeadlessDisplay.h"
 #include "engine/core/Log.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Camera.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Screen.h"
+#include "engine/ui/UiFrame.h"
 #include "game/shell/CommonResource.h"
 #include "game/shell/DynamicScreen.h"
+#include "game/shell/InitScreenBuilder.h"
 #include "game/shell/SetupResolution.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/UiFixture.h"
 
 using namespace Velqua;
 
@@ -126,4 +134,165 @@ TEST_F(SharedPictures, EveryPictureExistsInThePackagedArt) {
     EXPECT_TRUE(fs::is_regular_file(art / r->_spriteSeed01.path()));
     EXPECT_TRUE(fs::is_regular_file(art / r->_spriteSeed02.path()));
     EXPECT_EQ(n, 4u * 3 + 60 * 3 + 5 + 3 + 4 * 3);
+}
+
+// The game's cameras on a headless output of a window's shape: what the screen shows,
+// where the design lands in the output and what a pointer there hits.
+namespace {
+class FittedScreen : public Test::UiFixture {
+protected:
+    void TearDown() override {
+        display.reset();
+        UiFixture::TearDown();
+    }
+    // The output, the game's two cameras, a design-sized red backdrop and a button at the
+    // design's top edge.
+    void Build(int w, int h) {
+        display = std::make_unique<Engine::Backend::HeadlessDisplay>(w, h);
+        ASSERT_TRUE(display->ok());
+        display->Install();
+        Engine::GameObject* root = Engine::GameObject::Create("Container");
+        ui = static_cast<Engine::Camera*>(BuildUICamera(root));
+        for (size_t i = 0; i < root->childCount(); ++i)
+            if (root->GetChild(i)->name() == "Highlight")
+                highlight = root->GetChild(i)->GetComponent<Engine::Camera>();
+        ASSERT_NE(highlight, nullptr);
+        Engine::GameObject* canvas = MakeCanvas();
+        auto* backdrop = MakeRectAt("backdrop", canvas, 540, 960, 1080, 1920)->AddComponent<Engine::Image>();
+        backdrop->SetColor({1, 0, 0, 1});
+        backdrop->SetRaycastTarget(false);
+        auto* top = MakeRectAt("top", canvas, 540, 40, 1080, 80)->AddComponent<Engine::Image>();
+        top->SetColor({0, 0, 1, 1});
+        top->gameObject()->AddComponent<Engine::Button>()->onClick.AddListener([this] { ++clicks; });
+        RunFrames(2);
+    }
+    // The output pixel at (x, y) as 0xRRGGBB.
+    uint32_t Pixel(int x, int y) {
+        Engine::Color c = display->PixelAt(x, y);
+        auto ch = [](float v) { return static_cast<uint32_t>(std::lround(v * 255)); };
+        return ch(c.r) << 16 | ch(c.g) << 8 | ch(c.b);
+    }
+
+    std::unique_ptr<Engine::Backend::HeadlessDisplay> display;
+    Engine::Camera* ui = nullptr;
+    Engine::Camera* highlight = nullptr;
+    int clicks = 0;
+};
+
+constexpr uint32_t kSky = 0xBFE6F5, kRed = 0xFF0000, kBlue = 0x0000FF, kBar = 0x000000;
+}  // namespace
+
+TEST_F(FittedScreen, TheDesignFillsTheWidthOfNarrowScreensAndTheHeightOfWideOnes) {
+    struct Case {
+        const char* what;
+        int w, h;
+        float orthoSize;
+        Engine::Vector2 designTopLeft;  // in output pixels
+        Engine::Vector2 above;          // an output pixel just above the design (or in a side bar)
+        uint32_t aboveColour;
+    };
+    const Case cases[] = {
+        {"design shape", 540, 960, 960, {0, 0}, {270, 0}, kBlue},
+        {"narrow 9:20", 540, 1200, 1200, {0, 120}, {270, 60}, kSky},
+        {"phone 1080 x 2400", 1080, 2400, 1200, {0, 240}, {540, 200}, kSky},
+        {"wide 5:6", 800, 960, 960, {130, 0}, {60, 480}, kBar},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Build(c.w, c.h);
+        EXPECT_FLOAT_EQ(ui->orthographicSize(), c.orthoSize);
+        EXPECT_FLOAT_EQ(highlight->orthographicSize(), c.orthoSize);
+        Engine::Vector2 tl = display->renderer().DesignToOutput({0, 0});
+        EXPECT_NEAR(tl.x, c.designTopLeft.x, 0.5f);
+        EXPECT_NEAR(tl.y, c.designTopLeft.y, 0.5f);
+        // The design's width (or height) fills the output, through the camera.
+        Engine::Vector2 left = ui->WorldToScreenPoint({-540, 0, 0}),
+                        right = ui->WorldToScreenPoint({540, 0, 0});
+        EXPECT_NEAR(left.x, 0, 0.5f);
+        EXPECT_NEAR(right.x, 1080, 0.5f);
+        EXPECT_EQ(Pixel(static_cast<int>(c.above.x), static_cast<int>(c.above.y)), c.aboveColour);
+        Engine::Vector2 middle = display->renderer().DesignToOutput({540, 960});
+        EXPECT_EQ(Pixel(static_cast<int>(middle.x), static_cast<int>(middle.y)), kRed);
+        // The top button sits at the design's top edge, just inside it.
+        Engine::Vector2 button = display->renderer().DesignToOutput({540, 10});
+        EXPECT_EQ(Pixel(static_cast<int>(button.x), static_cast<int>(button.y) + 1), kBlue);
+        display.reset();
+        Engine::World::Reset();
+        Engine::UiFrame::Reset();
+        Engine::UiFrame::Install();
+    }
+}
+
+TEST_F(FittedScreen, AResizeRefitsTheCamerasBeforeTheNextFrame) {
+    Build(540, 960);
+    ASSERT_FLOAT_EQ(ui->orthographicSize(), 960);
+    display->Resize(540, 1200);
+    EXPECT_FLOAT_EQ(ui->orthographicSize(), 1200);
+    // Off until the next frame, so nothing is drawn at the old size; back on for it.
+    EXPECT_FALSE(ui->enabled());
+    RunFrames(1);
+    EXPECT_TRUE(ui->enabled());
+    EXPECT_TRUE(highlight->enabled());
+    EXPECT_EQ(Pixel(270, 60), kSky);
+
+    // Without refreshEnabled the camera stays on; a camera the game switched off stays off.
+    ui->gameObject()->GetComponent<DynamicScreen>()->refreshEnabled = false;
+    highlight->SetEnabled(false);
+    display->Resize(800, 960);
+    EXPECT_TRUE(ui->enabled());
+    EXPECT_FLOAT_EQ(ui->orthographicSize(), 960);
+    EXPECT_FLOAT_EQ(highlight->orthographicSize(), 960);
+    RunFrames(2);
+    EXPECT_FALSE(highlight->enabled());
+    EXPECT_EQ(Pixel(60, 480), kBar);
+}
+
+TEST_F(FittedScreen, WindowPointsLandOnTheDesignAfterAResizeAndAtAReducedRenderSize) {
+    // A 540 x 1200 window on a display of two pixels a point, drawn at the reduced size the
+    // game asks for and stretched over it.
+    Build(540, 960);
+    Engine::Screen::SetOutputSize(1080, 2400);
+    SetupResolution::Size render = SetupResolution::RenderSize(1080, 2400);
+    ASSERT_EQ(render, (SetupResolution::Size{460, 1024}));
+    display->Resize(render.width, render.height);
+    RunFrames(1);
+    const auto& r = display->renderer();
+    struct Case {
+        Engine::Vector2 window, design;
+    };
+    const Case cases[] = {
+        {{270, 600}, {540, 960}},  // the middle
+        {{0, 0}, {0, -240}},       // the window's corner lies above the design
+        {{540, 1200}, {1080, 2160}},
+        {{270, 140}, {540, 40}},  // the top button's centre
+    };
+    for (const Case& c : cases) {
+        Engine::Vector2 d = r.WindowToDesign(c.window, 540, 1200);
+        EXPECT_NEAR(d.x, c.design.x, 2.5f) << c.window.x << ", " << c.window.y;
+        EXPECT_NEAR(d.y, c.design.y, 2.5f) << c.window.x << ", " << c.window.y;
+    }
+    // A click there reaches the button; one in the strip above the design reaches nothing.
+    Engine::Vector2 onButton = r.WindowToDesign({270, 140}, 540, 1200);
+    Tap(onButton.x, onButton.y);
+    EXPECT_EQ(clicks, 1);
+    Engine::Vector2 aboveDesign = r.WindowToDesign({270, 100}, 540, 1200);
+    EXPECT_LT(aboveDesign.y, 0);
+    Tap(aboveDesign.x, aboveDesign.y);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ScreenFitComponents, TheRenderResolutionIsAskedAgainForANewScreenSize) {
+    Engine::Screen::SetOutputSize(1080, 2400);
+    auto* setup = Engine::GameObject::Create("Resolution")->AddComponent<SetupResolution>();
+    ASSERT_TRUE(Engine::Screen::requestedResolution().has_value());
+    EXPECT_EQ(Engine::Screen::requestedResolution()->width, 460);
+    Engine::Screen::SetOutputSize(600, 1000);
+    EXPECT_EQ(Engine::Screen::requestedResolution()->width, 600);
+    EXPECT_EQ(Engine::Screen::requestedResolution()->height, 1000);
+    // Gone with its object: a later screen is not answered any more.
+    Engine::GameObject::Destroy(setup->gameObject());
+    RunFrames(1);
+    Engine::Screen::ResetRequestedResolution();
+    Engine::Screen::SetOutputSize(1440, 2560);
+    EXPECT_FALSE(Engine::Screen::requestedResolution().has_value());
 }

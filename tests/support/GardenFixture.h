@@ -36,6 +36,8 @@ protected:
         record = data.get();
         canvas = MakeCanvas();
         BuildUICamera(Engine::GameObject::Create("Cameras"));
+        // The cameras fit the screen when they are made and switch back on a frame later.
+        RunFrames(1);
     }
     void TearDown() override {
         Engine::World::Reset();
