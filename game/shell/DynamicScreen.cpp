@@ -20,8 +20,10 @@ float DynamicScreen::OrthographicSize(int w, int h, float pixelsToUnits) {
     // Compared as w * 1920 < 1080 * h so the design's own aspect is not lost to rounding.
     if (static_cast<double>(w) * GameConfig::DESIRED_HEIGHT <
         GameConfig::DESIRED_WIDTH * static_cast<double>(h))
+        // In world units like the other branch, so the size does not jump at the design's
+        // aspect when a pixel is not one unit.
         return static_cast<float>(GameConfig::DESIRED_WIDTH / w * (h / GameConfig::DESIRED_HEIGHT) *
-                                  GameConfig::HALF_DESIRED_HEIGHT);
+                                  GameConfig::HALF_DESIRED_HEIGHT / pixelsToUnits);
     return GameConfig::HALF_DESIRED_HEIGHT / pixelsToUnits;
 }
 

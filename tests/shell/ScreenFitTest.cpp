@@ -31,9 +31,15 @@ TEST(ScreenFit, OrthographicSizeKeepsTheDesignWidthOnNarrowScreens) {
         {1080, 1920, 1, 960},                         // exactly the design
         {1080, 1920, 2, 480},  {720, 1600, 1, 1200},  // 20:9 phone: (1080 / 720) x (1600 / 1920) x 960
         {1920, 1080, 1, 960},                         // landscape
+        {720, 1600, 2, 600},                          // two pixels a unit: half as many units
     };
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(DynamicScreen::OrthographicSize(c.w, c.h, c.ptu), c.size) << c.w << " x " << c.h;
+    // No jump where narrow turns into wide, whatever a unit is.
+    for (float ptu : {1.0f, 2.0f, 100.0f})
+        EXPECT_NEAR(DynamicScreen::OrthographicSize(1080, 1921, ptu),
+                    DynamicScreen::OrthographicSize(1080, 1920, ptu), 0.01f * 960 / ptu)
+            << ptu;
 }
 
 TEST(ScreenFit, NoScreenSizeIsLoggedAndGetsTheDesignSize) {
