@@ -3,9 +3,12 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
@@ -26,6 +29,40 @@ bool LooksLikeSvg(const std::string& path, const std::vector<char>& bytes) {
     std::string head(bytes.begin(),
                      bytes.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(bytes.size(), 256)));
     return head.find("<svg") != std::string::npos;
+}
+
+// The size an SVG file declares on its root element (width and height in pixels, with or
+// without "px"); none when it declares no usable size.
+std::optional<Vector2> DeclaredSvgSize(const std::vector<char>& bytes) {
+    std::string_view text(bytes.data(), bytes.size());
+    size_t open = text.find("<svg");
+    while (open != std::string_view::npos && open + 4 < text.size() &&
+           !std::isspace(static_cast<unsigned char>(text[open + 4])))
+        open = text.find("<svg", open + 4);
+    if (open == std::string_view::npos || open + 4 >= text.size()) return std::nullopt;
+    size_t close = text.find('>', open);
+    if (close == std::string_view::npos) return std::nullopt;
+    std::string_view tag = text.substr(open, close - open);
+    auto attribute = [&](std::string_view name) -> std::optional<float> {
+        for (size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+            // A whole attribute name: preceded by a blank, followed by ="
+            if (at == 0 || !std::isspace(static_cast<unsigned char>(tag[at - 1]))) continue;
+            size_t q = at + name.size();
+            if (tag.substr(q, 2) != "=\"") continue;
+            size_t end = tag.find('"', q + 2);
+            if (end == std::string_view::npos) return std::nullopt;
+            std::string value(tag.substr(q + 2, end - q - 2));
+            if (value.ends_with("px")) value.resize(value.size() - 2);
+            char* rest = nullptr;
+            float v = std::strtof(value.c_str(), &rest);
+            if (rest == value.c_str() || *rest != '\0' || !(v > 0) || v > 100000) return std::nullopt;
+            return v;
+        }
+        return std::nullopt;
+    };
+    std::optional<float> w = attribute("width"), h = attribute("height");
+    if (!w || !h) return std::nullopt;
+    return Vector2{*w, *h};
 }
 
 }  // namespace
@@ -65,6 +102,14 @@ ImageCache::Entry& ImageCache::Load(const std::string& path) {
     e.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (e.bytes.empty()) return fail("the file is empty");
     e.vector = LooksLikeSvg(path, e.bytes);
+    // A vector picture that declares its size is rasterized only when drawn, at the size
+    // drawn: reading a screen's pictures must not cost a rasterization each.
+    if (e.vector) {
+        if (std::optional<Vector2> declared = DeclaredSvgSize(e.bytes)) {
+            e.natural = *declared;
+            return e;
+        }
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(e.bytes.data(), static_cast<int>(e.bytes.size()));
     SDL_Surface* s = e.vector ? IMG_LoadSVG_RW(rw) : IMG_Load_RW(rw, 0);
     SDL_RWclose(rw);
@@ -116,9 +161,15 @@ SDL_Texture* ImageCache::Get(const std::string& path, int wantW, int wantH) {
     SDL_RWops* rw = SDL_RWFromConstMem(e.bytes.data(), static_cast<int>(e.bytes.size()));
     SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, target, 0);
     SDL_RWclose(rw);
-    if (!s) {
+    if (!s || s->w <= 0 || s->h <= 0) {
+        if (s) SDL_FreeSurface(s);
         PlatformLog::Write(LogLevel::Error,
                            "Sprite '" + path + "' could not be rasterized: " + IMG_GetError());
+        // A picture that never drew is reported missing from now on (and logged once).
+        if (e.rasters.empty()) {
+            e.failed = true;
+            e.bytes.clear();
+        }
         return e.rasters.empty() ? nullptr : e.rasters.front().texture;
     }
     Raster r{Upload(s), s->w, s->h, _frame};
