@@ -152,10 +152,11 @@ void ParticleSystem::Simulate(float dt) {
 
     if (!_emitting) return;
     _emitDebt += _settings.emissionRate * dt;
-    int due = static_cast<int>(std::floor(_emitDebt));
-    _emitDebt -= static_cast<float>(due);
-    // What does not fit under the cap is not owed later.
-    Emit(due);
+    float whole = std::floor(_emitDebt);
+    _emitDebt -= whole;
+    // What does not fit under the cap is not owed later; a long frame (the app came back
+    // after hours) must not count past what an int holds.
+    Emit(static_cast<int>(std::min(whole, static_cast<float>(_settings.maxParticles))));
     _cycleTime += dt;
     if (_cycleTime >= _settings.duration) {
         if (_settings.looping) {

@@ -76,13 +76,14 @@ TEST_F(ParticleSystemTest, EmissionRateAndTheCap) {
         int wantMin, wantMax;
         bool wantEmitting;
     };
-    // Lifetimes are long, so counts are what was emitted.
+    // Lifetimes are long, so counts are what was emitted. runFor -1: one frame of four hours.
     const Case cases[] = {
         {"one cycle of 0.5 s at 60/s", false, 60, 0, 100, 1.0, 29, 31, false},
         {"the burst is counted under the cap", false, 60, 10, 100, 1.0, 39, 41, false},
         {"a looping emitter stops at its cap", true, 100, 0, 20, 3.0, 20, 20, true},
         {"a burst above the cap is cut", false, 0, 50, 12, 0.6, 12, 12, false},
         {"a looping burst repeats each cycle", true, 0, 3, 100, 1.2, 9, 9, true},
+        {"a frame of hours at a high rate", true, 1e6f, 0, 50, -1, 50, 50, true},
     };
     for (const Case& c : cases) {
         Engine::World::Reset();
@@ -98,7 +99,10 @@ TEST_F(ParticleSystemTest, EmissionRateAndTheCap) {
         s.randomSeed = 3;
         p->SetSettings(s);
         p->Play();
-        RunFor(c.runFor);
+        if (c.runFor < 0)
+            RunFrames(1, 4 * 3600.0);
+        else
+            RunFor(c.runFor);
         EXPECT_GE(p->particleCount(), c.wantMin) << c.name;
         EXPECT_LE(p->particleCount(), c.wantMax) << c.name;
         EXPECT_EQ(p->isEmitting(), c.wantEmitting) << c.name;
