@@ -175,11 +175,8 @@ void CatFlower::OnClickTouch() {
 
     // The gain shows where the finger is, also when the cat is at its limit.
     Vector3 at{};
-    auto* camera = Container::InstanceIfExists()
-                       ? dynamic_cast<Engine::Camera*>(Container::Instance()->uiCamera)
-                       : nullptr;
-    if (!camera) camera = Engine::Camera::main();
-    if (camera) at = camera->ScreenToWorldPoint(Engine::Input::mousePosition());
+    if (Engine::Camera* camera = Container::UICamera())
+        at = camera->ScreenToWorldPoint(Engine::Input::mousePosition());
     EffectManager::Instance()->common()->TallPlus(growth, at);
 }
 

@@ -16,12 +16,6 @@
 
 namespace Velqua {
 
-Engine::Camera* Farm::UICamera() {
-    if (Container* root = Container::InstanceIfExists())
-        if (auto* camera = dynamic_cast<Engine::Camera*>(root->uiCamera)) return camera;
-    return Engine::Camera::Find(GameConfig::CAMERA_UI);
-}
-
 float Farm::LobbyWidth() {
     if (Container* root = Container::InstanceIfExists())
         if (root->rtLobby) return root->rtLobby->transform().size().x;

@@ -66,9 +66,6 @@ public:
 
     bool isSliding() const { return _slide.isPlaying(); }
 
-    // The camera that turns fruit positions into screen pixels: the root's UI camera, else
-    // the camera named "UI"; none when neither exists.
-    static Engine::Camera* UICamera();
     // The width of the lobby's rectangle (the design width when there is no lobby).
     static float LobbyWidth();
 

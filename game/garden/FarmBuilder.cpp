@@ -32,9 +32,9 @@ using Engine::Vector2;
 
 namespace {
 
-constexpr Color kInk = Color::Hex(0x5a3b2a);
-constexpr Color kGreenInk = Color::Hex(0x2f6b3b);
-constexpr Color kValueInk = Color::Hex(0x7a3046);
+constexpr Color kInk = UiBuild::Ink::Brown;
+constexpr Color kGreenInk = UiBuild::Ink::Green;
+constexpr Color kValueInk = UiBuild::Ink::Pink;
 
 // A rectangle given by its top-left corner and size in the parent's own pixels, y down.
 GameObject* Box(const char* name, GameObject* parent, float x, float y, float w, float h) {
@@ -63,14 +63,7 @@ Image* Panel(const char* name, GameObject* parent, float x, float y, float w, fl
 // Korean and English differ a lot in length: shrink to fit, never spill out of the box.
 Text* Label(const char* name, GameObject* parent, float x, float y, float w, float h, int maxSize,
             int minSize, Color color, TextAnchor alignment = TextAnchor::MiddleCenter) {
-    auto* text = Box(name, parent, x, y, w, h)->AddComponent<Text>();
-    text->SetFontSize(maxSize);
-    text->SetColor(color);
-    text->SetAlignment(alignment);
-    text->SetResizeTextForBestFit(true);
-    text->SetResizeTextRange(minSize, maxSize);
-    text->SetRaycastTarget(false);
-    return text;
+    return UiBuild::BestFitText(Box(name, parent, x, y, w, h), maxSize, minSize, color, alignment);
 }
 
 void BuildTree(Farm* farm, GameObject* root) {

@@ -13,15 +13,16 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/ui/UiBuild.h"
 
 namespace Velqua::ScreenLayout {
 
 constexpr float DIM_ALPHA = 0.55f;
-constexpr Engine::Color INK = Engine::Color::Hex(0x5a3b2a);
-constexpr Engine::Color TITLE_INK = Engine::Color::Hex(0x7a3046);
+constexpr Engine::Color INK = UiBuild::Ink::Brown;
+constexpr Engine::Color TITLE_INK = UiBuild::Ink::Pink;
 // Labels in a dark tone of their button's colour read better than white on pastel.
-constexpr Engine::Color GREEN_INK = Engine::Color::Hex(0x2f6b3b);
-constexpr Engine::Color BLUE_INK = Engine::Color::Hex(0x2b4f7a);
+constexpr Engine::Color GREEN_INK = UiBuild::Ink::Green;
+constexpr Engine::Color BLUE_INK = UiBuild::Ink::Blue;
 constexpr Engine::Color PINK_INK = Engine::Color::Hex(0x8a2f52);
 constexpr Engine::Color YELLOW_INK = Engine::Color::Hex(0x7a5a12);
 constexpr Engine::Color GREY_INK = Engine::Color::Hex(0x55585e);

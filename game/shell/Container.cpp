@@ -3,9 +3,16 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/World.h"
+#include "game/shell/GameConfig.h"
 #include "game/shell/ShellSeams.h"
 
 namespace Velqua {
+
+Engine::Camera* Container::UICamera() {
+    if (Container* root = InstanceIfExists())
+        if (auto* camera = dynamic_cast<Engine::Camera*>(root->uiCamera)) return camera;
+    return Engine::Camera::Find(GameConfig::CAMERA_UI);
+}
 
 void Container::VelqAwake() {
     if (initScreen) initScreen->Show();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/scene/GameObject.h"
+#include "engine/ui/Camera.h"
 #include "game/shell/InitScreen.h"
 #include "game/shell/SceneSingleton.h"
 #include "game/shell/VelqSDK.h"
@@ -27,6 +28,10 @@ public:
     Engine::Component* uiCamera = nullptr;
     InitScreen* initScreen = nullptr;
     Engine::GameObject* rtLobby = nullptr;
+
+    // The UI camera of the running root, else the camera named "UI" (views built without
+    // the root, as in tests); none when neither exists.
+    static Engine::Camera* UICamera();
 
 protected:
     void Update() override;

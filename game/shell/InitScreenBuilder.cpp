@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "game/shell/DynamicScreen.h"
 #include "game/shell/ShellSeams.h"
+#include "game/ui/UiBuild.h"
 
 namespace Velqua {
 
@@ -80,13 +81,7 @@ InitScreen* BuildInitScreen(GameObject* canvas) {
     GameObject* label = GameObject::CreateRect("textStart", button, {0, 0});
     label->transform().SetAnchors({0, 0}, {1, 1});
     label->transform().SetSizeDelta({-60, -30});
-    auto* text = label->AddComponent<Engine::Text>();
-    text->SetFontSize(64);
-    text->SetColor(Engine::Color::Hex(0x2F6B3B));
-    text->SetAlignment(Engine::TextAnchor::MiddleCenter);
-    text->SetResizeTextForBestFit(true);
-    text->SetResizeTextRange(30, 64);
-    text->SetRaycastTarget(false);
+    Engine::Text* text = UiBuild::BestFitText(label, 64, 30, UiBuild::Ink::Green);
     screen->_textStart = text;
 
     auto* animator = go->AddComponent<Engine::Animator>();

@@ -1,16 +1,16 @@
 #include "game/ui/PopupCommonTemplate.h"
 
-#include "game/screens/LoopPopupTemplates.h"
-
 #include "engine/render/LayerMask.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/screens/LoopPopupTemplates.h"
 #include "game/screens/ScreenTemplates.h"
 #include "game/shell/GameConfig.h"
 #include "game/ui/PopupAnimations.h"
 #include "game/ui/PopupCommonLarge.h"
 #include "game/ui/PopupTemplates.h"
+#include "game/ui/UiBuild.h"
 
 namespace Velqua {
 
@@ -26,11 +26,11 @@ using Engine::Vector2;
 namespace {
 
 constexpr float kDimAlpha = 0.55f;
-constexpr Color kInk = Color::Hex(0x5a3b2a);
-constexpr Color kTitleInk = Color::Hex(0x7a3046);
+constexpr Color kInk = UiBuild::Ink::Brown;
+constexpr Color kTitleInk = UiBuild::Ink::Pink;
 // Labels in a dark tone of their button's colour read better than white on pastel.
-constexpr Color kGreenInk = Color::Hex(0x2f6b3b);
-constexpr Color kBlueInk = Color::Hex(0x2b4f7a);
+constexpr Color kGreenInk = UiBuild::Ink::Green;
+constexpr Color kBlueInk = UiBuild::Ink::Blue;
 
 struct Size {
     Vector2 window;
@@ -47,15 +47,8 @@ GameObject* Rect(const char* name, GameObject* parent, Vector2 pos, Vector2 size
 
 Text* Label(const char* name, GameObject* parent, Vector2 pos, Vector2 size, int maxSize, int minSize,
             Color color) {
-    auto* t = Rect(name, parent, pos, size)->AddComponent<Text>();
-    t->SetFontSize(maxSize);
-    t->SetColor(color);
-    t->SetAlignment(TextAnchor::MiddleCenter);
     // Korean and English differ a lot in length: shrink to fit, never spill out of the box.
-    t->SetResizeTextForBestFit(true);
-    t->SetResizeTextRange(minSize, maxSize);
-    t->SetRaycastTarget(false);
-    return t;
+    return UiBuild::BestFitText(Rect(name, parent, pos, size), maxSize, minSize, color);
 }
 
 // Pill buttons: the picture's nine-slice keeps the rounded ends and the lip at any width.

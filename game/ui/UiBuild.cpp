@@ -40,7 +40,12 @@ Engine::Image* Picture(const std::string& name, GameObject* parent, Vector2 pos,
 
 Engine::Text* Label(const std::string& name, GameObject* parent, Vector2 pos, Vector2 size, int maxSize,
                     int minSize, Engine::Color color, Engine::TextAnchor anchor) {
-    auto* t = Rect(name, parent, pos, size)->AddComponent<Engine::Text>();
+    return BestFitText(Rect(name, parent, pos, size), maxSize, minSize, color, anchor);
+}
+
+Engine::Text* BestFitText(GameObject* go, int maxSize, int minSize, Engine::Color color,
+                          Engine::TextAnchor anchor) {
+    auto* t = go->AddComponent<Engine::Text>();
     t->SetFontSize(maxSize);
     t->SetColor(color);
     t->SetAlignment(anchor);

@@ -30,6 +30,9 @@ Engine::Image* Picture(Engine::GameObject* go, const std::string& sprite, bool r
 Engine::Image* Picture(const std::string& name, Engine::GameObject* parent, Engine::Vector2 pos,
                        Engine::Vector2 size, const std::string& sprite);
 
+// A best-fit label on an existing object, no raycast target.
+Engine::Text* BestFitText(Engine::GameObject* go, int maxSize, int minSize, Engine::Color color,
+                          Engine::TextAnchor anchor = Engine::TextAnchor::MiddleCenter);
 Engine::Text* Label(const std::string& name, Engine::GameObject* parent, Engine::Vector2 pos,
                     Engine::Vector2 size, int maxSize, int minSize, Engine::Color color,
                     Engine::TextAnchor anchor = Engine::TextAnchor::MiddleCenter);

@@ -116,7 +116,8 @@ bool UiPreview::Open(const std::string& what, const std::string& language, std::
     // The game screens' popups by type name (PopupSetting, PopupHealth, ...).
     if (ShowScreenPopup(what)) return true;
     error =
-        "preview: a screen popup's type name, common-one, common-two, common-large, lack-coin, cover, cover-off, toast or coin-flight: " +
+        "preview: a screen popup's type name, common-one, common-two, common-large, lack-coin, cover, "
+        "cover-off, toast or coin-flight: " +
         what;
     return false;
 }
