@@ -41,10 +41,6 @@ int CatLevel(const std::string& catId) {
     return n;
 }
 
-void PlaySFX(E_SFX sfx) {
-    SoundManager::Instance()->sfx()->Play(sfx);
-}
-
 }  // namespace
 
 void CatFlower::VelqAwake() {
@@ -58,7 +54,7 @@ void CatFlower::VelqAwake() {
                     Arrow{_btnDown, EnumMove::DOWN}, Arrow{_btnBottom, EnumMove::BOTTOM}}) {
         if (!a.button) continue;
         a.button->onClick.AddListener([this, move = a.move] {
-            PlaySFX(E_SFX::button);
+            SoundManager::Instance()->sfx()->Play(E_SFX::button);
             MoveCat(move);
         });
     }
@@ -166,7 +162,7 @@ void CatFlower::OnClickTouch() {
             EffectManager::Instance()->common()->StatPlus(0, _catFlowerState->PositionOf(stat));
             _catFlowerState->FillAmountIcons();
         }
-        PlaySFX(E_SFX::parameter_up);
+        SoundManager::Instance()->sfx()->Play(E_SFX::parameter_up);
     }
 
     int growth = 1;

@@ -1,6 +1,5 @@
 #include "game/garden/CatFlowerState.h"
 
-#include "engine/time/Clock.h"
 #include "engine/util/CompositeFormat.h"
 #include "game/save/RecordTables.h"
 #include "game/save/UserData.h"
@@ -65,13 +64,12 @@ Engine::Task CatFlowerState::DecreaseRoutine() {
 
 void CatFlowerState::DecreasePass() {
     CommonData& data = UserData::Record();
-    Engine::DateTime now = Engine::DeviceClock::Now();
-    double defendHealth = (data.defendHealthTime - now).TotalSeconds();
-    double defendHappiness = (data.defendHappinessTime - now).TotalSeconds();
+    CatFlowerGrowData& grow = data.CatFlowerGrowData();
+    double defendHealth = grow.GetDefendHealthSeconds(data);
+    double defendHappiness = grow.GetDefendHappinessSeconds(data);
     ShowCountdown(_goDefendHealthTime, _txtDefendHealthTime, defendHealth);
     ShowCountdown(_goDefendHappinessTime, _txtDefendHappinessTime, defendHappiness);
 
-    CatFlowerGrowData& grow = data.CatFlowerGrowData();
     if (defendHappiness <= 0 && grow.IsEndGoalTime(E_Stat::HAPPINESS))
         CheckDecrease(E_Stat::HAPPINESS, "HappinessSec");
     if (grow.IsEndGoalTime(E_Stat::FULLNESS)) CheckDecrease(E_Stat::FULLNESS, "FoodSec");

@@ -21,10 +21,6 @@ namespace Velqua {
 
 namespace {
 
-void PlaySFX(E_SFX sfx) {
-    SoundManager::Instance()->sfx()->Play(sfx);
-}
-
 void SetActive(Engine::GameObject* go, bool on) {
     if (go) go->SetActive(on);
 }
@@ -197,7 +193,7 @@ void FarmFlowerPot::OnClickHarvest() {
             if (FarmFlowerPot* pot = self.Get()) pot->ShowHarvest();
         });
     }
-    PlaySFX(E_SFX::button);
+    SoundManager::Instance()->sfx()->Play(E_SFX::button);
 }
 
 void FarmFlowerPot::ShowHarvest() {
@@ -220,12 +216,12 @@ void FarmFlowerPot::OnClickCoinTree() {
 }
 
 void FarmFlowerPot::OnClickShop() {
-    PlaySFX(E_SFX::button);
+    SoundManager::Instance()->sfx()->Play(E_SFX::button);
     // The shop screen comes with the store; until it is in, the button only clicks.
 }
 
 void FarmFlowerPot::OnClickCollection() {
-    PlaySFX(E_SFX::button);
+    SoundManager::Instance()->sfx()->Play(E_SFX::button);
     // The pot's cat book comes with the book screens; until then the button only clicks.
 }
 

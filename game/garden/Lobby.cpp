@@ -29,10 +29,6 @@ namespace Velqua {
 
 namespace {
 
-void PlaySFX(E_SFX sfx) {
-    SoundManager::Instance()->sfx()->Play(sfx);
-}
-
 void SetActive(Engine::GameObject* go, bool on) {
     if (go) go->SetActive(on);
 }
@@ -151,8 +147,8 @@ void Lobby::CheckGrowCat() {
         tables && tables->GetCat_Pot() ? tables->GetCat_Pot()->GetNextCats(data.CatId(), score) : nullptr;
     if (!next) return;
 
-    PlaySFX(E_SFX::sfx_growup);
-    PlaySFX(E_SFX::sfx_growup_sound);
+    SoundManager::Instance()->sfx()->Play(E_SFX::sfx_growup);
+    SoundManager::Instance()->sfx()->Play(E_SFX::sfx_growup_sound);
     data.SetGrowCat(next->id);
     data.SetGrowStepTimer(data.GrowStep() + 1);
     if (data.GrowStep() == 3 && _farmFlowerPot) _farmFlowerPot->SetBestTall();
@@ -197,42 +193,42 @@ void Lobby::OnRewardAD() {
 }
 
 void Lobby::OnClickBooster() {
-    PlaySFX(E_SFX::button);
+    SoundManager::Instance()->sfx()->Play(E_SFX::button);
     // The booster screen opens once the store is ready; it comes with the shop screens.
     ServiceSeams::InitializeStore([] {}, nullptr);
 }
 
 void Lobby::OnClickUpgrade() {
-    PlaySFX(E_SFX::button);
+    SoundManager::Instance()->sfx()->Play(E_SFX::button);
     SetActive(_goAlarmUpgradeInButton, false);
     PlayerPrefsManager::SetInt("auib", 0);
     TutorialManager::CheckAndExecute(TutorialManager::E_Type::UPGRADE_UI);
 }
 
 void Lobby::OnClickFood() {
-    PlaySFX(E_SFX::button);
+    SoundManager::Instance()->sfx()->Play(E_SFX::button);
     SetActive(_goFoodTutoArrow, false);
     TutorialManager::CheckAndExecute(TutorialManager::E_Type::FOOD_ARROW);
 }
 
 void Lobby::OnClickCollection() {
-    PlaySFX(E_SFX::button);
+    SoundManager::Instance()->sfx()->Play(E_SFX::button);
     SetActive(_goAlarmCatBookInButton, false);
     PlayerPrefsManager::SetInt("acbib", 0);
     TutorialManager::CheckAndExecute(TutorialManager::E_Type::CAT_BOOK_UI);
 }
 
 void Lobby::OnClickCoinPlus() {
-    PlaySFX(E_SFX::button);
+    SoundManager::Instance()->sfx()->Play(E_SFX::button);
 }
 
 void Lobby::OnClickSetting() {
-    PlaySFX(E_SFX::button);
+    SoundManager::Instance()->sfx()->Play(E_SFX::button);
     PopupManager::Instance()->Show<PopupSetting>();
 }
 
 void Lobby::OnClickAD() {
-    PlaySFX(E_SFX::button);
+    SoundManager::Instance()->sfx()->Play(E_SFX::button);
     PopupCommon* dialog = PopupManager::Instance()->Show<PopupCommon>();
     if (!dialog) return;
     Engine::Handle<Lobby> self(this);

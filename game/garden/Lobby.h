@@ -76,9 +76,6 @@ public:
     Engine::GameObject* _goFoodTutoArrow = nullptr;
     Engine::Button* _btnCoinPlus = nullptr;
 
-    std::deque<SequenceAlarmParam>& alarmQueue() { return _queueAlarmPopup; }
-    AbstractPopup* currentAlarmPopup() const { return _currentAlarmPopup.Get(); }
-
 private:
     Engine::Task CheckRoutine();
     Engine::Task RecheckRoutine();
