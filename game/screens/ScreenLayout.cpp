@@ -86,6 +86,18 @@ Frame BuildFrame(GameObject* parent, const std::string& name, Vector2 window, co
     return f;
 }
 
+CoinForPopup* CoinTop(GameObject* parent, Vector2 pos) {
+    GameObject* plate = Rect("coinTop", parent, pos, {380, 104});
+    auto* img = plate->AddComponent<Image>();
+    img->SetSprite(Sprite::Load("ui/coin_plate.svg", SpriteBorder{96, 0, 48, 0}));
+    img->SetType(Image::Type::Sliced);
+    img->SetRaycastTarget(false);
+    Picture("coinIcon", plate, "ui/coin.svg", {-140, 0}, {88, 88});
+    auto* coin = plate->AddComponent<CoinForPopup>();
+    coin->_textCoin = Label("textCoin", plate, {36, 2}, {250, 80}, 50, 26, INK);
+    return coin;
+}
+
 void SetLocalText(Text* label, const std::string& id) {
     if (!label) return;
     label->SetText(LocalText::Get(id));

@@ -13,6 +13,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/screens/CoinForPopup.h"
 #include "game/ui/UiBuild.h"
 
 namespace Velqua::ScreenLayout {
@@ -57,6 +58,9 @@ Engine::Button* PictureButton(const std::string& name, Engine::GameObject* paren
 // The parts a popup adds go on the root, so each field's object is <Popup>/<field>.
 Frame BuildFrame(Engine::GameObject* parent, const std::string& name, Engine::Vector2 window,
                  const std::string& titleId);
+// The coin count at the top of a shopping popup: a plate with the coin icon and the label
+// "textCoin", centred at pos, named "coinTop".
+CoinForPopup* CoinTop(Engine::GameObject* parent, Engine::Vector2 pos);
 // Adds the show and hide animations over every child of the root but the backdrop and
 // puts the tree on the UI layer. Call once the tree is complete.
 Engine::Animator* Finish(const Frame& frame);
