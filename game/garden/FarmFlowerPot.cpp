@@ -60,7 +60,9 @@ void FarmFlowerPot::Initialize() {
         _catFlower->HideUI();
     }
     CommonData& data = UserData::Record();
-    if (!data.CatId().empty()) {
+    // A planted seed has no cat until it sprouts; it resumes with its own timer instead of
+    // asking for a seed again (the advert seed was paid for with an advert).
+    if (!data.CatId().empty() || !data.SeedId().empty()) {
         StartGame();
         return;
     }

@@ -10,6 +10,7 @@
 #include "game/garden/FarmFlowerPot.h"
 #include "game/garden/FarmFlowerPotBuilder.h"
 #include "game/screens/PopupResult.h"
+#include "game/screens/PopupSelectSeed.h"
 #include "game/ui/PopupCommon.h"
 #include "game/ui/PopupManager.h"
 #include "tests/support/GardenFixture.h"
@@ -188,6 +189,31 @@ TEST_F(FlowerPot, TheHarvestIsAskedOnlyAtTheLastStepAndTheResultOpensAfterTheSeq
     int tall = record->catGrowTall;
     cat->OnClickTouch();
     EXPECT_EQ(record->catGrowTall, tall);
+}
+
+// A restart between planting and sprouting: the planted seed and its timer are kept, and
+// the seed question is not asked again.
+TEST_F(FlowerPot, APlantedSeedResumesAfterARestart) {
+    for (const char* seed : {"SEED-01", "SEED-02"}) {
+        SCOPED_TRACE(seed);
+        record->ResetData();
+        record->SetSeed(seed);
+        record->SetGrowStepTimer(0);
+        const Engine::DateTime timer = record->GrowStepTimer();
+        pot->Initialize();
+        RunFor(0.2);
+        EXPECT_FALSE(PopupManager::Instance()->IsShow<PopupSelectSeed>());
+        EXPECT_EQ(record->SeedId(), seed);
+        EXPECT_EQ(record->GrowStepTimer(), timer);
+        EXPECT_TRUE(pot->_btnCoinTree->gameObject()->activeSelf());
+    }
+}
+
+TEST_F(FlowerPot, AnEmptyPotStillAsksForASeed) {
+    record->ResetData();
+    pot->Initialize();
+    RunFor(0.2);
+    EXPECT_TRUE(PopupManager::Instance()->IsShow<PopupSelectSeed>());
 }
 
 TEST_F(FlowerPot, TheWaitingTextReadsZeroOnceTheStepHasRunOut) {
