@@ -294,7 +294,8 @@ void StatPopupItem::SetStatData() {
     for (size_t i = 0; i < _row->minus_list.size() && i < _row->minus_value.size(); ++i)
         if (std::optional<E_Stat> kind = StatOf(_row->minus_list[i]))
             grow.Decrease(*kind, static_cast<float>(_row->minus_value[i]));
-    if (cat) {
+    // A seed cannot grow: no height mark over the empty pot (it would read "MAX").
+    if (cat && data->GrowStep() > 0) {
         if (effects) effects->TallPlus(_row->height_value, {0, 0, 0});
         cat->GrowCat(_row->height_value);
     }

@@ -102,5 +102,21 @@ TEST_F(StatPopupsOnThePot, ACommandRaisesTwoGaugesLowersOneGrowsTheCatAndCloses)
     EXPECT_FALSE(ScreenFixture::Showing<PopupHappiness>());
 }
 
+// Right after planting the pot holds a seed: the command still cares for the stats, but
+// shows no height mark ("MAX" over an empty pot) and grows nothing.
+TEST_F(StatPopupsOnThePot, ACommandOnASeedShowsNoHeightMark) {
+    Build();
+    record->ResetData();
+    record->SetSeed("SEED-01");
+    record->SetGrowStepTimer(0);
+    auto* p = Open<PopupHappiness>();
+    for (StatPopupItem* item : p->items)
+        if (item->_commandId == "Happiness_1") item->_btnFree->Press();
+    CommonEffect* effects = EffectManager::Instance()->common();
+    EXPECT_TRUE(Showing(effects->tallPlusPool()).empty());
+    EXPECT_EQ(record->catGrowTall, 0);
+    EXPECT_FALSE(Showing(effects->statPlusPool()).empty()) << "the stat still rises";
+}
+
 }  // namespace
 }  // namespace Velqua::Test
