@@ -1,6 +1,7 @@
 #include "game/garden/CoinTreeStat.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <utility>
 
@@ -58,9 +59,11 @@ void CoinTreeStat::SetData() {
     const std::string format = LocalText::Get("s");
     if (_txtMakingSec) _txtMakingSec->SetText(Utility::UseStringBuilder(format, record->grassSpawnSec));
     if (tuning) {
-        float decrease = record->coinTreeUpgradeCount == 0
-                             ? static_cast<float>(tuning->initSpawnDecreaseSec)
-                             : static_cast<float>(tuning->spawnDecreaseSec) / 1000.0f;
+        // The panel promises what the next purchase does: the first one takes the whole
+        // initial decrease and one step at once.
+        // Steps are thousandths of a second; the text does not show float noise.
+        float decrease = record->grassSpawnSec - SpawnSecAfter(*tuning, record->coinTreeUpgradeCount + 1);
+        decrease = std::round(decrease * 1000.0f) / 1000.0f;
         if (_txtDecreaseSec) _txtDecreaseSec->SetText(Utility::UseStringBuilder(format, decrease));
         if (_txtUpgradeCoin) _txtUpgradeCoin->SetText(std::to_string(GetUpgradeCoin()));
     }

@@ -2,7 +2,11 @@
 // what the panel shows, the last upgrade, and too few coins.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "game/garden/CoinTreeStat.h"
+#include "game/shell/Utility.h"
+#include "game/ui/LocalText.h"
 #include "game/ui/PopupCommon.h"
 #include "game/ui/PopupManager.h"
 #include "tests/garden/CoinTreeFixture.h"
@@ -30,7 +34,8 @@ protected:
 TEST_F(CoinTreeStatTest, UpgradesTakeTheFirstDecreaseThenHalfASecondEachAtRisingPrices) {
     EXPECT_EQ(record->grassSpawnSec, 60.0f) << "first launch";
     EXPECT_EQ(stat->_txtMakingSec->text(), "60s");
-    EXPECT_EQ(stat->_txtDecreaseSec->text(), "5s");
+    // The first purchase takes the initial 5 s and its own half second.
+    EXPECT_EQ(stat->_txtDecreaseSec->text(), "5.5s");
     EXPECT_EQ(stat->_txtUpgradeCoin->text(), "20");
     record->AddCoin(1000);
 
@@ -57,6 +62,20 @@ TEST_F(CoinTreeStatTest, UpgradesTakeTheFirstDecreaseThenHalfASecondEachAtRising
         EXPECT_TRUE(stat->_goContainer->activeSelf());
     }
     EXPECT_EQ(StartsOf("button"), 3);
+}
+
+// What the panel promises is what the next purchase does, at every step up to the last.
+TEST_F(CoinTreeStatTest, TheShownDecreaseIsWhatTheNextPurchaseTakes) {
+    record->AddCoin(100000);
+    const std::string format = LocalText::Get("s");
+    for (int n = 0; n < 4 && stat->_goContainer->activeSelf(); ++n) {
+        SCOPED_TRACE(n);
+        const std::string promised = stat->_txtDecreaseSec->text();
+        const float before = record->grassSpawnSec;
+        Click();
+        const float taken = std::round((before - record->grassSpawnSec) * 1000.0f) / 1000.0f;
+        EXPECT_EQ(promised, Utility::UseStringBuilder(format, taken));
+    }
 }
 
 TEST_F(CoinTreeStatTest, TheArithmeticIsSinglePrecisionAsStored) {
