@@ -10,6 +10,8 @@
 #include "engine/platform/Application.h"
 #include "engine/prefs/Preferences.h"
 #include "game/save/PlayerRecordJson.h"
+#include "game/tables/LocalizationManager.h"
+#include "game/tables/TableManager.h"
 #include "engine/scene/World.h"
 #include "engine/tasks/Scheduler.h"
 #include "game/ui/UiPreview.h"
@@ -449,6 +451,15 @@ json SimDriver::Dump() const {
     doc["sound"] = std::move(sound);
     doc["toasts"] = _toast ? _toast->shown() : std::vector<std::string>{};
     doc["time"] = {{"clock", _clock ? _clock->Now().ToIso8601() : ""}, {"gameSeconds", Engine::Time::time()}};
+    // Rows of each table that loaded; a table that failed (and those after it) is absent.
+    json tables = json::object();
+    if (TableManager* t = TableManager::InstanceIfExists())
+        for (const auto& [name, rows] : t->LoadedRowCounts()) tables[name] = rows;
+    doc["tables"] = std::move(tables);
+    // The language the texts are shown in: Korean, or English for every other language.
+    doc["lang"] = _host.running() && LocalizationManager::Instance().GetCurrentLanguage() == Engine::SystemLanguage::Korean
+                      ? "ko"
+                      : "en";
     return doc;
 }
 

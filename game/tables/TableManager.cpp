@@ -49,6 +49,7 @@ void TableManager::LoadAllData(DelegateLoadComplete del) {
                           {"Table_Shop_Iap", Shop_Iap.get()}, {"Table_stringtable", stringtable.get()}};
 
     _bLoading = true;
+    _nLoadedTables = 0;
     for (const Step& step : order) {
         if (!step.table->LoadData()) {
             _bLoading = false;
@@ -57,6 +58,7 @@ void TableManager::LoadAllData(DelegateLoadComplete del) {
                             "not loaded and loading is not complete");
             return;
         }
+        ++_nLoadedTables;
     }
     // The string table is complete by now, so the references can be resolved.
     Booster->SetReference(*this);
@@ -68,6 +70,23 @@ void TableManager::LoadAllData(DelegateLoadComplete del) {
     _bLoading = false;
 
     OnComplete();
+}
+
+std::vector<std::pair<std::string, size_t>> TableManager::LoadedRowCounts() const {
+    const std::pair<const char*, size_t> all[] = {
+        {"Booster", Booster ? Booster->dicBoosterRow.size() : 0},
+        {"Cat", Cat ? Cat->dicCatRow.size() : 0},
+        {"Cat_Pot", Cat_Pot ? Cat_Pot->dicCat_PotRow.size() : 0},
+        {"Command", Command ? Command->dicCommandRow.size() : 0},
+        {"Config", Config ? Config->dicConfigRow.size() : 0},
+        {"Equipment", Equipment ? Equipment->dicEquipmentRow.size() : 0},
+        {"Food", Food ? Food->dicFoodRow.size() : 0},
+        {"Item", Item ? Item->dicItemRow.size() : 0},
+        {"Shop_Iap", Shop_Iap ? Shop_Iap->dicShop_IapRow.size() : 0},
+        {"stringtable", stringtable ? stringtable->dicstringtableRow.size() : 0}};
+    std::vector<std::pair<std::string, size_t>> out;
+    for (size_t i = 0; i < _nLoadedTables && i < std::size(all); ++i) out.emplace_back(all[i].first, all[i].second);
+    return out;
 }
 
 void TableManager::OnComplete() {

@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "game/shell/SceneSingleton.h"
@@ -36,6 +38,9 @@ public:
     // not called. A load without a callback never counts as completed.
     void LoadAllData(DelegateLoadComplete del);
     bool isLoadComplete() const { return _bLoadComplete; }
+    // Rows of each table that loaded completely, by asset name ("Booster" … "stringtable"),
+    // in load order; a table that failed, and every table after it, is not listed.
+    std::vector<std::pair<std::string, size_t>> LoadedRowCounts() const;
 
     Table_Booster* GetBooster() const { return Booster.get(); }
     Table_Cat* GetCat() const { return Cat.get(); }
@@ -81,6 +86,7 @@ private:
 
     bool _bLoadComplete = false;
     bool _bLoading = false;
+    size_t _nLoadedTables = 0;
 };
 
 }  // namespace Velqua

@@ -160,6 +160,31 @@ TEST(SimDriver, TheLanguageOfTheFirstStartIsKeptWhateverTheDeviceSaysLater) {
     EXPECT_EQ(storedAfter("english", "en"), 10);
 }
 
+TEST(SimDriver, TheDumpListsTheTablesRowsAndTheLanguage) {
+    Velqua::Test::TempDir tmp;
+    const std::string script = std::string(VELQUA_SOURCE_DIR) + "/tests/e2e/title.sim";
+    for (const char* lang : {"ko", "en"}) {
+        SCOPED_TRACE(lang);
+        SimRun r = RunSim((tmp.path() / lang).string(), script, tmp.str(), "", std::string("--lang ") + lang);
+        ASSERT_EQ(r.status, 0) << r.out;
+        auto dump = nlohmann::json::parse(std::ifstream(tmp.path() / "title.json"));
+        EXPECT_EQ(dump.value("lang", ""), lang);
+        const auto& tables = dump["tables"];
+        ASSERT_EQ(tables.size(), 10u) << tables.dump();
+        for (const char* name : {"Booster", "Cat", "Cat_Pot", "Command", "Config", "Equipment", "Food", "Item",
+                                 "Shop_Iap", "stringtable"}) {
+            const std::string dir = std::string(name) == "stringtable" ? "String" : "Table";
+            std::ifstream in(std::string(VELQUA_SOURCE_DIR) + "/content/text/" + dir + "/" + name + ".csv");
+            size_t lines = 0;
+            for (std::string l; std::getline(in, l);)
+                if (!l.empty() && l[0] != ',') ++lines;
+            // Every data row of the content counts (two header rows); quoted line breaks
+            // do not occur in the tables.
+            EXPECT_EQ(tables.value(name, 0u), lines - 2) << name;
+        }
+    }
+}
+
 TEST(SimDriver, PopupsScriptShowsTheDialogsTheCoverAndAToastWithoutErrors) {
     Velqua::Test::TempDir tmp;
     SimRun r = RunSim((tmp.path() / "data").string(),

@@ -218,6 +218,11 @@ TEST_P(BrokenTable, StopsTheLoadAtThatTableWithoutCallback) {
         EXPECT_TRUE(log.Contains(fragment)) << "no log line with: " << fragment;
     }
     EXPECT_TRUE(log.Contains("failed to load"));
+    // The driver's dump lists only the tables before the broken one.
+    std::vector<std::string> listed;
+    for (const auto& [name, rows] : tables.LoadedRowCounts()) listed.push_back(name);
+    expected.assign(LoadOrder().begin(), std::find(LoadOrder().begin(), LoadOrder().end(), c.asset));
+    EXPECT_EQ(listed, expected);
     if (c.asset != "stringtable") {
         EXPECT_TRUE(tables.Getstringtable()->dicstringtableRow.empty());
     }
