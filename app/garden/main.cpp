@@ -37,7 +37,6 @@ private:
 };
 
 }  // namespace
-#include "engine/audio/AudioDevice.h"
 
 int main(int argc, char** argv) {
     std::string dataDir = Velqua::GameHost::DefaultDataDir();

@@ -14,7 +14,7 @@
 #include "game/tables/TableManager.h"
 #include "engine/scene/World.h"
 #include "engine/tasks/Scheduler.h"
-#include "game/ui/UiPreview.h"
+#include "app/sim/UiPreview.h"
 
 namespace Velqua {
 

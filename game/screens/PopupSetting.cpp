@@ -97,9 +97,13 @@ void PopupSetting::OnClickTip() {
     PopupManager::Instance()->Show<PopupTutoTip>();
 }
 
-// Choosing a track is not offered; the arrows answer with their click only.
+// The arrows on either side of the music switch step it between on and off, as a
+// selector would: either one turns the music to the other state.
 void PopupSetting::OnClickBGMArrow() {
-    ShellSeams::PlayButtonSound();
+    if (SoundSettings::IsOn(SoundSettings::BGM))
+        OnClickBGMOn();
+    else
+        OnClickBGMOff();
 }
 
 void PopupSetting::OnClickX() {

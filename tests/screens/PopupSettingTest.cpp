@@ -58,6 +58,22 @@ TEST_F(Settings, OpensShowingTheStoredChoicesAndAPressStoresTheOther) {
     }
 }
 
+TEST_F(Settings, EitherMusicArrowStepsTheMusicSwitch) {
+    PlayerPrefsManager::DeleteKey("bgm");
+    auto* p = Open<PopupSetting>();
+    for (Engine::Button* arrow : {p->_buttonBGMLeft, p->_buttonBGMRight, p->_buttonBGMLeft}) {
+        SCOPED_TRACE(arrow->gameObject()->name());
+        const bool wasOn = SoundSettings::IsOn(SoundSettings::BGM);
+        clicks.clear();
+        arrow->Press();
+        EXPECT_EQ(SoundSettings::IsOn(SoundSettings::BGM), !wasOn);
+        EXPECT_EQ(sound->bgm()->mute(), wasOn);
+        EXPECT_EQ(Visible(p->_buttonBGMOn), !wasOn);
+        EXPECT_EQ(Visible(p->_buttonBGMOff), wasOn);
+        EXPECT_EQ(clicks, std::vector<std::string>{"button"});
+    }
+}
+
 TEST_F(Settings, SwitchingEffectsOffIsHeardAndSwitchingThemOnIsSilent) {
     auto* p = Open<PopupSetting>();
     p->_buttonSFXOn->Press();
@@ -95,9 +111,6 @@ TEST_F(Settings, EachHowToButtonOpensItsBookOverTheSettings) {
         Settle();
         EXPECT_FALSE(c.showing());
     }
-    p->_buttonBGMLeft->Press();
-    p->_buttonBGMRight->Press();
-    EXPECT_EQ(PlayerPrefsManager::HasKey("bgm"), false) << "the arrows change nothing";
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "game/ui/UiPreview.h"
+#include "app/sim/UiPreview.h"
 
 #include <map>
 
