@@ -94,7 +94,7 @@ bool CatFlower::IsCantGrowUp() const {
     return popups && popups->IsShow<PopupResult>();
 }
 
-void CatFlower::Initialize() {
+void CatFlower::Initialize(bool bResumeSeed) {
     float height = GetCatHeight();
     if (_rtCat) {
         _grow.Kill();
@@ -109,7 +109,7 @@ void CatFlower::Initialize() {
         SetY(_rtBg, BG_ORIGINAL_Y);
         SetArrowsActive(false);
     }
-    if (Record().GrowStep() == 0) Record().SetGrowStepTimer(0);
+    if (Record().GrowStep() == 0 && !bResumeSeed) Record().SetGrowStepTimer(0);
     ChangeCatFlower();
 }
 

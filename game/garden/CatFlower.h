@@ -23,7 +23,9 @@ public:
 
     void VelqAwake() override;
 
-    void Initialize();
+    // A seed just planted starts its sprouting timer here; a seed resumed after a restart
+    // keeps the timer it was planted with.
+    void Initialize(bool bResumeSeed = false);
     void ChangeCatFlower();
     void ChangeSeed();
     void GrowCat(int addTall);

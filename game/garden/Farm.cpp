@@ -68,6 +68,7 @@ Engine::Task Farm::CheckRoutine() {
 
 void Farm::Show() {
     DisplayBehaviour::Show();
+    _bLeaving = false;
     SoundManager::Instance()->bgm()->Play(E_BGM::bgm_cointree);
     // A slide still running the other way is cut short, so its end does not hide this view.
     _slide.Kill();
@@ -80,8 +81,15 @@ void Farm::Show() {
     if (_coinTreeStat) _coinTreeStat->SetData();
 }
 
+bool Farm::OnBackKey() {
+    if (!IsShowInHierachy() || _bLeaving) return false;
+    OnClickMain();
+    return true;
+}
+
 void Farm::OnClickMain() {
     SoundManager::Instance()->sfx()->Play(E_SFX::button);
+    _bLeaving = true;
     if (_potView) _potView->Show();
     _slide.Kill();
     Engine::Vector3 p = transform().position();

@@ -58,6 +58,9 @@ public:
     void Initialize();
     void Show() override;
     void OnClickMain();
+    // The back key on the coin tree returns to the pot, as the pot button does; false when
+    // the tree is not the view in front (hidden, or already sliding back out).
+    bool OnBackKey();
     void SetFoodTime();
     void SetEquipment(E_Equipment eEquipment);
     void SetActiveSpeaker(int nDisplayLevel);
@@ -79,6 +82,7 @@ private:
 
     Engine::TaskHandle _checkRoutine;
     Engine::TweenHandle _slide;
+    bool _bLeaving = false;
 };
 
 }  // namespace Velqua

@@ -63,7 +63,7 @@ void FarmFlowerPot::Initialize() {
     // A planted seed has no cat until it sprouts; it resumes with its own timer instead of
     // asking for a seed again (the advert seed was paid for with an advert).
     if (!data.CatId().empty() || !data.SeedId().empty()) {
-        StartGame();
+        StartGame(true);
         return;
     }
     data.ResetData();
@@ -95,7 +95,7 @@ void FarmFlowerPot::AskSeed() {
     };
 }
 
-void FarmFlowerPot::StartGame() {
+void FarmFlowerPot::StartGame(bool bResume) {
     SetButtonsActive(true);
     if (_catFlower) {
         _catFlower->ShowCat();
@@ -106,7 +106,7 @@ void FarmFlowerPot::StartGame() {
     else
         SetActive(_txtBest ? _txtBest->gameObject() : nullptr, false);
     SetTallText();
-    if (_catFlower) _catFlower->Initialize();
+    if (_catFlower) _catFlower->Initialize(bResume);
     if (_catFlowerState) _catFlowerState->StartDecreaseTimer();
 }
 

@@ -20,7 +20,8 @@ public:
     void VelqAwake() override;
 
     void Initialize();
-    void StartGame();
+    // bResume: the game in the record goes on (a planted seed keeps its timer).
+    void StartGame(bool bResume = false);
     void Show() override;
     void SetTallText();
     void SetBestTall();

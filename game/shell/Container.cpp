@@ -80,7 +80,8 @@ void Container::DelegateApplicationFocus(VelqSDK::E_Application e) {
 
 void Container::Update() {
     if (!Engine::Input::GetKeyDown(Engine::KeyCode::Escape) || ShellSeams::IsInputCoverShown()) return;
-    if (!ShellSeams::OfferBackKeyToCurrentPopup()) ShellSeams::ShowQuitQuestion();
+    if (ShellSeams::OfferBackKeyToCurrentPopup() || ShellSeams::OfferBackKeyToGarden()) return;
+    ShellSeams::ShowQuitQuestion();
 }
 
 void Container::Reconnect() {

@@ -120,6 +120,10 @@ bool OfferBackKeyToCurrentPopup() {
     PopupManager* popups = PopupManager::InstanceIfExists();
     return popups && popups->OfferBackKey();
 }
+bool OfferBackKeyToGarden() {
+    Lobby* lobby = Lobby::InstanceIfExists();
+    return lobby && lobby->isInitialize() && lobby->farm() && lobby->farm()->OnBackKey();
+}
 void ShowQuitQuestion() {
     PopupCommon* popup = PopupManager::Instance()->Show<PopupCommon>();
     if (popup) {

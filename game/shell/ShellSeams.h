@@ -45,6 +45,9 @@ bool IsInputCoverShown();
 // The top popup, if any is active in the hierarchy: asks it to handle the back key.
 // Returns false when there is no such popup.
 bool OfferBackKeyToCurrentPopup();
+// With no popup on top: the garden's view in front may take the back key (the coin tree
+// returns to the pot). False when it does not.
+bool OfferBackKeyToGarden();
 void ShowQuitQuestion();
 
 // Reconnect

@@ -200,6 +200,7 @@ TEST_F(FlowerPot, APlantedSeedResumesAfterARestart) {
         record->SetSeed(seed);
         record->SetGrowStepTimer(0);
         const Engine::DateTime timer = record->GrowStepTimer();
+        Advance(10);  // the game was closed for a while
         pot->Initialize();
         RunFor(0.2);
         EXPECT_FALSE(PopupManager::Instance()->IsShow<PopupSelectSeed>());

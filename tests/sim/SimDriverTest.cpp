@@ -501,3 +501,65 @@ TEST(SimDriver, TimeAwayGrowsTheTreeAndARestartKeepsEverything) {
         EXPECT_EQ(restarted["record"][member], afterShort["record"][member]) << member;
     EXPECT_TRUE(restarted["log"].empty()) << restarted["log"].dump(1);
 }
+
+namespace {
+
+bool ActiveSomewhere(const nlohmann::json& nodes, const std::string& name) {
+    for (const auto& n : nodes) {
+        if (n.value("name", "") == name) return true;
+        if (n.contains("children") && ActiveSomewhere(n["children"], name)) return true;
+    }
+    return false;
+}
+
+std::vector<std::string> TextsOf(const nlohmann::json& nodes, const std::string& name) {
+    std::vector<std::string> out;
+    for (const auto& n : nodes) {
+        if (n.value("name", "") == name) out.push_back(n.value("text", ""));
+        if (n.contains("children")) {
+            auto more = TextsOf(n["children"], name);
+            out.insert(out.end(), more.begin(), more.end());
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(SimDriver, ANewPlayersFirstDay) {
+    Velqua::Test::TempDir tmp;
+    SimRun r = RunSim((tmp.path() / "data").string(),
+                      std::string(VELQUA_SOURCE_DIR) + "/tests/e2e/new_player.sim", tmp.str(), "", "--lang en");
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto dump = [&](const char* name) { return ReadDump(tmp.path() / name); };
+
+    // Caring for a seed shows no height mark ("MAX" over an empty pot).
+    auto care = dump("seed_care.json");
+    EXPECT_GT(care["record"]["_catFlowerGrowData"].value("_happiness", 0.0), 30.0);
+    for (const std::string& t : TextsOf(care["ui"], "EffectTallPlus")) EXPECT_NE(t, "MAX");
+    EXPECT_FALSE(ActiveSomewhere(care["ui"], "EffectTallPlus")) << care["ui"].dump(1);
+
+    // The planted seed survives the restart: no second seed question, same timer.
+    auto restarted = dump("seed_restart.json");
+    EXPECT_EQ(restarted["record"].value("_seedId", ""), "SEED-01");
+    EXPECT_EQ(restarted["record"]["_growStepTimer"], care["record"]["_growStepTimer"]);
+    EXPECT_FALSE(ActiveSomewhere(restarted["ui"], "PopupSelectSeed"));
+
+    // The upgrade takes exactly the decrease its panel promised.
+    auto before = dump("tree_before_upgrade.json");
+    ASSERT_GE(before["record"].value("_nNyangCoin", 0), 20) << "enough for the first upgrade";
+    auto after = dump("tree_after_upgrade.json");
+    auto promised = TextsOf(before["ui"], "txtDecreaseSec");
+    ASSERT_EQ(promised.size(), 1u);
+    const double taken = before["record"].value("grassSpawnSec", 0.0) - after["record"].value("grassSpawnSec", 0.0);
+    EXPECT_GT(taken, 0.0);
+    EXPECT_EQ(promised[0], std::to_string(static_cast<int>(std::lround(taken))) + "s");
+
+    // Back on the tree goes to the pot without a question; back on the pot asks.
+    auto treeBack = dump("tree_back.json");
+    EXPECT_FALSE(ActiveSomewhere(treeBack["ui"], "Farm"));
+    EXPECT_TRUE(ActiveSomewhere(treeBack["ui"], "FarmFlowerPot"));
+    EXPECT_FALSE(ActiveSomewhere(treeBack["ui"], "PopupCommon"));
+    auto potBack = dump("pot_back.json");
+    EXPECT_TRUE(ActiveSomewhere(potBack["ui"], "PopupCommon"));
+}
