@@ -9,6 +9,8 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/prefs/Preferences.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/Graphic.h"
 #include "game/save/PlayerRecordJson.h"
 #include "game/tables/LocalizationManager.h"
 #include "game/tables/TableManager.h"
@@ -439,6 +441,11 @@ json SimDriver::Dump() const {
         ui.push_back(dn);
     }
     doc["ui"] = std::move(ui);
+    // Paths of the pictures and texts in the order they are drawn (later ones on top).
+    json drawOrder = json::array();
+    for (const Engine::DrawItem& item : Engine::RenderSystem::CollectDrawList())
+        if (item.graphic->gameObject()->activeInHierarchy()) drawOrder.push_back(item.graphic->gameObject()->Path());
+    doc["drawOrder"] = std::move(drawOrder);
     doc["log"] = _logLines;
     // What sounds now, and what started in the frame last run.
     json sound = {{"playing", json::array()}, {"lastFrame", json::array()}};

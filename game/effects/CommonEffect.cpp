@@ -1,5 +1,6 @@
 #include "game/effects/CommonEffect.h"
 
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/util/CompositeFormat.h"
@@ -15,6 +16,13 @@ Engine::GameObject* PictureEffect(const char* name, Engine::GameObject* parent, 
     image->SetSprite(Engine::Sprite(sprite, size));
     image->SetRaycastTarget(false);  // effects never take a tap meant for what is under them
     return go;
+}
+
+// Coins fly over the popups whatever template drew them.
+void OverPopups(Engine::GameObject* go) {
+    auto* canvas = go->GetComponent<Engine::Canvas>();
+    if (!canvas) canvas = go->AddComponent<Engine::Canvas>();
+    canvas->SetSortingOrder(CommonEffect::COIN_FLIGHT_SORTING_ORDER);
 }
 
 }  // namespace
@@ -80,6 +88,7 @@ void CommonEffect::CoinCollect(Engine::Vector3 vecOccur, Engine::Vector3 vecTarg
         if (onComplete) onComplete();
         return;
     }
+    OverPopups(effect->gameObject());
     effect->Show();
     effect->SetData(vecOccur, vecTarget, nQuantity, std::move(onComplete), std::move(credit));
 }
@@ -88,6 +97,7 @@ void CommonEffect::CoinArrived() {
     EffectCoinArrived* effect = GetEffectFromPool(_listCoinArrived, templateCoinArrived);
     if (!effect) return;
     effect->SetPosition(nyangCoinPosition ? nyangCoinPosition() : _lastCoinTarget);
+    OverPopups(effect->gameObject());
     effect->Show();
 }
 

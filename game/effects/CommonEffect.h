@@ -20,6 +20,9 @@ public:
 
     // Templates, set in the scene (built-in looks by default).
     EffectTemplate templateCoinCollect, templateCoinArrived, templateTallPlus, templateStatPlus;
+    // Coins fly to the counter over any popup (a coin pack bought in the shop starts in
+    // it); the garden's own marks stay under the popups, below the overlays' orders.
+    static constexpr int COIN_FLIGHT_SORTING_ORDER = 50;
     // Where the coin counter is, and whether the cat has reached its height limit; the
     // lobby and the flower pot set these. Unset: the sparkle shows where the last coin
     // flight ended, and the cat can always grow.

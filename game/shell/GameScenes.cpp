@@ -36,11 +36,13 @@ void BuildContainer(Engine::Scene&) {
     GameObject* lobby = GameObject::CreateRect("rtLobby", canvas, {0, 0});
     lobby->transform().SetAnchors({0, 0}, {1, 1});
     container->rtLobby = lobby;
-    // The garden is built behind the title screen and initialized during start-up.
-    LobbyBuilder::Build(lobby);
+    // The effects draw over the garden and under the popups (made later, on top). They
+    // exist before the garden is built, which reaches for them.
     GameObject* effects = GameObject::CreateRect("EffectManager", canvas, {0, 0});
     effects->transform().SetAnchors({0, 0}, {1, 1});
     effects->AddComponent<EffectManager>()->_rtCanvas = canvas;
+    // The garden is built behind the title screen and initialized during start-up.
+    LobbyBuilder::Build(lobby);
     container->initScreen = BuildInitScreen(canvas);
 }
 

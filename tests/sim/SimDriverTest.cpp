@@ -563,3 +563,36 @@ TEST(SimDriver, ANewPlayersFirstDay) {
     auto potBack = dump("pot_back.json");
     EXPECT_TRUE(ActiveSomewhere(potBack["ui"], "PopupCommon"));
 }
+
+namespace {
+
+// Position in the draw order of the first drawn picture or text whose path contains part.
+long DrawIndex(const nlohmann::json& dump, const std::string& part) {
+    const auto& order = dump["drawOrder"];
+    for (size_t i = 0; i < order.size(); ++i)
+        if (order[i].get<std::string>().find(part) != std::string::npos) return static_cast<long>(i);
+    return -1;
+}
+
+}  // namespace
+
+TEST(SimDriver, GardenMarksDrawUnderPopupsAndFlyingCoinsOverThem) {
+    Velqua::Test::TempDir tmp;
+    SimRun r = RunSim((tmp.path() / "data").string(),
+                      std::string(VELQUA_SOURCE_DIR) + "/tests/e2e/effects_layering.sim", tmp.str(), "",
+                      "--lang en");
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto marks = ReadDump(tmp.path() / "marks_under_popup.json");
+    long mark = DrawIndex(marks, "EffectTallPlus");
+    long cover = DrawIndex(marks, "PopupHappiness/dim");
+    ASSERT_GE(mark, 0) << "a height mark is showing";
+    ASSERT_GE(cover, 0);
+    EXPECT_LT(mark, cover) << "the mark is drawn under the popup's cover";
+
+    auto coin = ReadDump(tmp.path() / "coin_over_popup.json");
+    long flight = DrawIndex(coin, "EffectCoinCollect");
+    long dialog = DrawIndex(coin, "PopupCommon");
+    ASSERT_GE(flight, 0) << "a coin is in the air";
+    ASSERT_GE(dialog, 0) << "the lack-of-coins notice is open";
+    EXPECT_GT(flight, dialog) << "the coin flies over the notice";
+}
