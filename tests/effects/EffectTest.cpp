@@ -190,5 +190,23 @@ TEST_F(EffectTest, HeightAndStatMarksShowForTwoSeconds) {
     }
 }
 
+// Six taps a second make a clean stream: each mark has left the finger by a line of its
+// text when the next appears, and has faded away well before the two seconds are up.
+TEST_F(EffectTest, HeightMarksRiseClearOfTheNextAndFade) {
+    common->isCantGrowUp = [] { return false; };
+    common->TallPlus(1, {0, 0, 0});
+    const EffectTallPlus* first = common->tallPlusPool()[0].Get();
+    RunFor(1.0 / 6.0);
+    common->TallPlus(1, {0, 0, 0});
+    const EffectTallPlus* second = common->tallPlusPool()[1].Get();
+    ASSERT_NE(first, second);
+    const float gap = first->_txtCentimeter->transform().anchoredPosition().y -
+                      second->_txtCentimeter->transform().anchoredPosition().y;
+    EXPECT_GT(gap, static_cast<float>(first->_txtCentimeter->fontSize())) << "one line of text apart";
+    RunFor(EffectTallPlus::RISE_SECONDS);
+    EXPECT_LT(first->_txtCentimeter->color().a, 0.05f) << "faded out";
+    EXPECT_EQ(Showing(common->tallPlusPool()), 2) << "still counted as showing";
+}
+
 }  // namespace
 }  // namespace Velqua
