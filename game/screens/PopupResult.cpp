@@ -42,6 +42,8 @@ void PopupResult::VelqAwake() {
 void PopupResult::Show() {
     AbstractPopup::Show();
     _isClose = false;
+    // The button shows its guard: dimmed until it can be pressed.
+    if (_btnClose) _btnClose->SetInteractable(false);
     StopCoroutine(_guard);
     _guard = StartCoroutine(CloseGuardRoutine());
 
@@ -62,6 +64,7 @@ void PopupResult::Show() {
 Engine::Task PopupResult::CloseGuardRoutine() {
     co_await YieldInstructionCache::WaitForSeconds(1.0f);
     _isClose = true;
+    if (_btnClose) _btnClose->SetInteractable(true);
 }
 
 void PopupResult::OnClickClose() {

@@ -55,7 +55,9 @@ TEST_F(HarvestResult, ClosingPaysOnceAfterTheFirstSecondAndAsksForASeed) {
     PopupResult* result = Show();
     result->_btnClose->Press();
     EXPECT_TRUE(result->isShow());  // the first second is guarded
+    EXPECT_FALSE(result->_btnClose->interactable()) << "and the button shows it";
     RunFor(1.05);
+    EXPECT_TRUE(result->_btnClose->interactable());
     result->_btnClose->Press();
     result->_btnClose->Press();
     EXPECT_FALSE(result->isShow());
