@@ -1,5 +1,6 @@
 #include "game/garden/Farm.h"
 
+#include "engine/util/CompositeFormat.h"
 #include "game/garden/CoinTreeStat.h"
 #include "game/garden/Food.h"
 #include "game/garden/HarvestDragger.h"
@@ -13,6 +14,7 @@
 #include "game/shell/YieldInstructionCache.h"
 #include "game/sound/SoundManager.h"
 #include "game/timers/TimerManager.h"
+#include "game/ui/LocalText.h"
 
 namespace Velqua {
 
@@ -62,6 +64,7 @@ Engine::Task Farm::CheckRoutine() {
     while (true) {
         if (_goFood) _goFood->SetActive(true);
         SetFoodTime();
+        SetNextFruitTime();
         co_await YieldInstructionCache::WaitForSeconds(1.0f);
     }
 }
@@ -95,6 +98,15 @@ void Farm::OnClickMain() {
     Engine::Vector3 p = transform().position();
     _slide = Engine::Tween::Move(gameObject(), {2.0f * LobbyWidth(), 0, p.z}, slideDuration);
     _slide.OnComplete([this] { Hide(); });
+}
+
+void Farm::SetNextFruitTime() {
+    if (!_goNextFruit || !_txtNextFruit) return;
+    const bool empty = _tree && _tree->isInitialized() && _tree->catFlowerSpawned().empty();
+    _goNextFruit->SetActive(empty);
+    if (empty)
+        _txtNextFruit->SetText(Engine::CompositeFormat(LocalText::Get("Tree_NextFruit"),
+                                                       {TimerManager::GetRemainMMSS(_tree->SecondsToNextFruit())}));
 }
 
 void Farm::SetFoodTime() {

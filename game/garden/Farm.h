@@ -34,6 +34,8 @@ public:
     Engine::Image* _imageFence = nullptr;
     Engine::GameObject* _goFood = nullptr;
     Engine::Image* _imageFood = nullptr;
+    Engine::GameObject* _goNextFruit = nullptr;
+    Engine::Text* _txtNextFruit = nullptr;
     Engine::Text* _textFoodTime = nullptr;
     Engine::GameObject* _goNoFood = nullptr;
     Engine::GameObject* _goFlowerBottle = nullptr;
@@ -62,6 +64,8 @@ public:
     // the tree is not the view in front (hidden, or already sliding back out).
     bool OnBackKey();
     void SetFoodTime();
+    // On an empty tree, when the next fruit comes; hidden while fruits hang on it.
+    void SetNextFruitTime();
     void SetEquipment(E_Equipment eEquipment);
     void SetActiveSpeaker(int nDisplayLevel);
     void SetInfiniteRarePlus();

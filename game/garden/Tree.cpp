@@ -1,5 +1,7 @@
 #include "game/garden/Tree.h"
 
+#include <cmath>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -91,6 +93,12 @@ void Tree::StopSpawnRoutine() {
     if (!_spawnRoutine.isRunning()) return;
     if (VelqSDK* sdk = VelqSDK::InstanceIfExists()) sdk->StopRoutine(_spawnRoutine);
     _spawnRoutine = {};
+}
+
+int Tree::SecondsToNextFruit() const {
+    const CommonData* record = UserData::Instance().commonData();
+    const float interval = record ? record->grassSpawnSec : 0.0f;
+    return std::max(1, static_cast<int>(std::ceil(interval - static_cast<float>(_nSpawnPassedSec))));
 }
 
 Engine::Task Tree::SpawnRoutine() {

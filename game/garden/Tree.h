@@ -41,6 +41,8 @@ public:
     const std::vector<CoinFruit*>& catFlowerPool() const { return _listCatFlowerPool; }
     const std::vector<CoinFruit*>& catFlowerSpawned() const { return _listCatFlowerSpawned; }
     int spawnPassedSec() const { return _nSpawnPassedSec; }
+    // Whole seconds until the spawn task grows the next fruit (at least 1).
+    int SecondsToNextFruit() const;
     bool isInitialized() const { return _bInitialized; }
 
 protected:

@@ -9,7 +9,9 @@
 #include "game/garden/Food.h"
 #include "game/garden/HarvestDragger.h"
 #include "game/shell/CommonResource.h"
+#include "engine/util/CompositeFormat.h"
 #include "game/timers/TimerManager.h"
+#include "game/ui/LocalText.h"
 #include "tests/garden/CoinTreeFixture.h"
 
 namespace Velqua::Test {
@@ -191,6 +193,22 @@ TEST_F(FarmTest, TheFoodCountdownShowsTheTimeLeftAndANewFoodStartsWhenItRunsOut)
     farm->Show();
     RunFor(1.05);
     EXPECT_EQ(farm->_textFoodTime->text(), TimerManager::GetRemainShortHHMM(left));
+}
+
+TEST_F(FarmTest, AnEmptyTreeSaysWhenTheNextFruitComes) {
+    for (CoinFruit* fruit : std::vector<CoinFruit*>(tree->catFlowerSpawned())) fruit->Harvest();
+    ASSERT_EQ(OnTree(), 0);
+    RunFor(1.05);
+    ASSERT_TRUE(farm->_goNextFruit->activeInHierarchy());
+    const int left = tree->SecondsToNextFruit();
+    EXPECT_GT(left, 0);
+    EXPECT_LE(static_cast<float>(left), record->grassSpawnSec);
+    EXPECT_EQ(farm->_txtNextFruit->text(),
+              Engine::CompositeFormat(LocalText::Get("Tree_NextFruit"), {TimerManager::GetRemainMMSS(left)}));
+    EXPECT_NE(farm->_txtNextFruit->text().find(TimerManager::GetRemainMMSS(left)), std::string::npos);
+    Hang(3);
+    RunFor(1.05);
+    EXPECT_FALSE(farm->_goNextFruit->activeSelf()) << "hidden while a fruit hangs";
 }
 
 TEST_F(FarmTest, EquipmentShowsAboveLevelOneAtItsShownLevel) {

@@ -102,7 +102,8 @@ const std::map<std::string, std::set<std::string>> kFormats = {{"grow_step", {"{
                                                                {"Buy_Thanks", {"{0}"}},
                                                                {"h", {"{0}"}},
                                                                {"m", {"{0}"}},
-                                                               {"s", {"{0}"}}};
+                                                               {"s", {"{0}"}},
+                                                               {"Tree_NextFruit", {"{0}"}}};
 
 const std::vector<std::string> kConfigKeys = {"grassSpawnSec",     "initSpawnDecreaseSec",
                                               "spawnDecreaseSec",  "maxDecreaseSec",
