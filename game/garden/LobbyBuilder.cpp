@@ -5,6 +5,7 @@
 #include "game/garden/FarmBuilder.h"
 #include "game/garden/FarmFlowerPot.h"
 #include "game/garden/FarmFlowerPotBuilder.h"
+#include "game/shell/ScreenEdge.h"
 #include "game/ui/UiBuild.h"
 
 namespace Velqua::LobbyBuilder {
@@ -70,6 +71,8 @@ Lobby* Build(GameObject* rtLobby) {
     lobby->_buttonSetting = RoundButton("buttonSetting", top, At(990, 90), 120, "blue", "ui/gear.svg");
 
     GameObject* bar = Fill("hudBottom", root);
+    // On a tall window the bar sits at the window's bottom, not above extra background.
+    bar->AddComponent<ScreenEdge>()->eEdge = ScreenEdge::E_Edge::BOTTOM;
     GameObject* barPanel = RectAt("barPanel", bar, 540, 1830, 1100, 200);
     Picture(barPanel, "ui/panel.svg", false, {56, 56, 56, 56})->SetColor({1, 1, 1, 0.9f});
     lobby->_buttonBooster =

@@ -7,12 +7,14 @@
 #include "backends/headless/HeadlessDisplay.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UiFrame.h"
 #include "game/shell/CommonResource.h"
 #include "game/shell/DynamicScreen.h"
+#include "game/shell/ScreenEdge.h"
 #include "game/shell/InitScreenBuilder.h"
 #include "game/shell/SetupResolution.h"
 #include "tests/support/EngineFixture.h"
@@ -94,6 +96,29 @@ TEST_F(ScreenFitComponents, TheCameraIsFittedAndSwitchedBackOnOneFrameLater) {
     EXPECT_EQ(Engine::Screen::requestedResolution()->width, 576);
     EXPECT_EQ(Engine::Screen::requestedResolution()->height, 1024);
     EXPECT_EQ(Engine::Screen::requestedResolution()->preferredRefreshRate, 15);
+}
+
+// A layer kept at the bottom edge follows the camera: on a window twice the design's
+// height its bottom meets the window's, and it comes back when the window does.
+TEST_F(ScreenFitComponents, TheBottomBarFollowsTheWindowsBottomEdge) {
+    Engine::GameObject* camObject = Engine::GameObject::Create("UI");
+    auto* cam = camObject->AddComponent<Engine::Camera>();
+    camObject->AddComponent<DynamicScreen>();
+    Engine::Canvas* canvas = Engine::Canvas::Create("Canvas");
+    Engine::GameObject* bar = Engine::GameObject::CreateRect("hudBottom", canvas->gameObject(), {0, 0});
+    bar->transform().SetAnchors({0, 0}, {1, 1});
+    bar->AddComponent<ScreenEdge>()->eEdge = ScreenEdge::E_Edge::BOTTOM;
+    struct Case {
+        int w, h;
+    } cases[] = {{1080, 3840}, {1080, 1920}, {1920, 1080}, {1080, 2400}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+        Engine::Screen::SetOutputSize(c.w, c.h);
+        RunFrames(2);
+        float bottom = 1e9f;
+        for (Engine::Vector2 corner : bar->transform().GetWorldCorners()) bottom = std::min(bottom, corner.y);
+        EXPECT_NEAR(bottom, -std::max(cam->orthographicSize(), 960.0f), 0.5f);
+    }
 }
 
 namespace {
