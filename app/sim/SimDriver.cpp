@@ -4,19 +4,19 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/sim/UiPreview.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/scene/World.h"
+#include "engine/tasks/Scheduler.h"
 #include "engine/ui/Graphic.h"
 #include "game/save/PlayerRecordJson.h"
 #include "game/tables/LocalizationManager.h"
 #include "game/tables/TableManager.h"
-#include "engine/scene/World.h"
-#include "engine/tasks/Scheduler.h"
-#include "app/sim/UiPreview.h"
 
 namespace Velqua {
 
@@ -444,7 +444,8 @@ json SimDriver::Dump() const {
     // Paths of the pictures and texts in the order they are drawn (later ones on top).
     json drawOrder = json::array();
     for (const Engine::DrawItem& item : Engine::RenderSystem::CollectDrawList())
-        if (item.graphic->gameObject()->activeInHierarchy()) drawOrder.push_back(item.graphic->gameObject()->Path());
+        if (item.graphic->gameObject()->activeInHierarchy())
+            drawOrder.push_back(item.graphic->gameObject()->Path());
     doc["drawOrder"] = std::move(drawOrder);
     doc["log"] = _logLines;
     // What sounds now, and what started in the frame last run.
@@ -464,7 +465,8 @@ json SimDriver::Dump() const {
         for (const auto& [name, rows] : t->LoadedRowCounts()) tables[name] = rows;
     doc["tables"] = std::move(tables);
     // The language the texts are shown in: Korean, or English for every other language.
-    doc["lang"] = _host.running() && LocalizationManager::Instance().GetCurrentLanguage() == Engine::SystemLanguage::Korean
+    doc["lang"] = _host.running() && LocalizationManager::Instance().GetCurrentLanguage() ==
+                                         Engine::SystemLanguage::Korean
                       ? "ko"
                       : "en";
     return doc;

@@ -20,7 +20,8 @@ void EffectTallPlus::SetData(const std::string& str) {
 
 void EffectTallPlus::Update() {
     if (!_bRising || !_txtCentimeter) return;
-    const float t = std::clamp(static_cast<float>(Engine::Time::time() - _startTime) / RISE_SECONDS, 0.0f, 1.0f);
+    const float t =
+        std::clamp(static_cast<float>(Engine::Time::time() - _startTime) / RISE_SECONDS, 0.0f, 1.0f);
     // An even rise keeps the marks of a run of taps evenly spaced.
     _txtCentimeter->transform().SetAnchoredPosition({0, RISE_PIXELS * t});
     Engine::Color c = _ink;

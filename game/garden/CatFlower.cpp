@@ -133,6 +133,11 @@ void CatFlower::SetCatSprite() {
     if (_imgLower) _imgLower->SetSprite(art->GetCatLower(level));
 }
 
+void CatFlower::SetSad(bool bSad) {
+    if (_goSad) _goSad->SetActive(bSad);
+    if (_imgFace) _imgFace->SetColor(bSad ? Engine::Color{0.86f, 0.9f, 1.0f, 1.0f} : Engine::Color::White());
+}
+
 void CatFlower::ChangeCatFlower() {
     SetGrowStepText();
     SetCatSprite();

@@ -38,6 +38,8 @@ public:
     void HideCat();
     void ShowUI();
     void HideUI();
+    // The unhappy look while a care stat is at 0: a tear and a paler face.
+    void SetSad(bool bSad);
     void AddListener(std::function<void()> onTouchCat) { _onTouchCat = std::move(onTouchCat); }
     // The displayed height: the smallest cat plus the growth gained by tapping.
     float GetCatHeight() const;
@@ -57,6 +59,7 @@ public:
     Engine::GameObject* _rtBg = nullptr;
     Engine::Image* _imgSeed = nullptr;
     Engine::Image* _imgFace = nullptr;
+    Engine::GameObject* _goSad = nullptr;
     Engine::Image* _imgBody = nullptr;
     Engine::Image* _imgLower = nullptr;
     Engine::GameObject* _goPot = nullptr;

@@ -91,6 +91,7 @@ void CatFlowerState::CheckDecrease(E_Stat eStat, const char* configKey) {
 
 void CatFlowerState::FillAmountIcons() {
     CatFlowerGrowData& grow = UserData::Record().CatFlowerGrowData();
+    bool anyEmpty = false;
     struct Gauge {
         Engine::Image* image;
         Engine::Text* text;
@@ -102,7 +103,9 @@ void CatFlowerState::FillAmountIcons() {
         float amount = grow.GetAmount(g.stat);
         if (g.image) g.image->SetFillAmount(amount * 0.01f);
         if (g.text) g.text->SetText(Engine::CompositeFormat("{0}%", {amount}));
+        anyEmpty = anyEmpty || amount <= 0;
     }
+    if (onAnyStatEmpty) onAnyStatEmpty(anyEmpty);
 }
 
 Engine::Vector3 CatFlowerState::PositionOf(E_Stat eStat) const {

@@ -4,6 +4,8 @@
 // growth purchases. Each gauge opens its stat's popup.
 #pragma once
 
+#include <functional>
+
 #include "engine/tasks/Task.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -26,6 +28,9 @@ public:
 
     // One pass of the drain (public for tests).
     void DecreasePass();
+    // Told after every refresh of the gauges whether any stat is at 0 (the pot view makes
+    // the cat look unhappy then).
+    std::function<void(bool bAnyEmpty)> onAnyStatEmpty;
 
     // Scene references.
     Engine::Button* _btnHealth = nullptr;

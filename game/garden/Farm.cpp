@@ -105,8 +105,8 @@ void Farm::SetNextFruitTime() {
     const bool empty = _tree && _tree->isInitialized() && _tree->catFlowerSpawned().empty();
     _goNextFruit->SetActive(empty);
     if (empty)
-        _txtNextFruit->SetText(Engine::CompositeFormat(LocalText::Get("Tree_NextFruit"),
-                                                       {TimerManager::GetRemainMMSS(_tree->SecondsToNextFruit())}));
+        _txtNextFruit->SetText(Engine::CompositeFormat(
+            LocalText::Get("Tree_NextFruit"), {TimerManager::GetRemainMMSS(_tree->SecondsToNextFruit())}));
 }
 
 void Farm::SetFoodTime() {

@@ -93,8 +93,8 @@ void BuildTree(Farm* farm, GameObject* root) {
         Box("transCatFlowerParent", treeObject, 0, 0, FarmBuilder::TREE_WIDTH, FarmBuilder::TREE_HEIGHT);
     tree->_transCatFlowerParent = fruits;
     // Over the crown of an empty tree: when the next fruit comes.
-    Image* plate = Panel("goNextFruit", box, FarmBuilder::TREE_WIDTH * 0.5f - 270, FarmBuilder::TREE_HEIGHT * 0.3f,
-                         540, 120);
+    Image* plate = Panel("goNextFruit", box, FarmBuilder::TREE_WIDTH * 0.5f - 270,
+                         FarmBuilder::TREE_HEIGHT * 0.3f, 540, 120);
     plate->SetColor({1, 1, 1, 0.9f});
     farm->_txtNextFruit = Label("txtNextFruit", plate->gameObject(), 30, 12, 480, 96, 52, 28, kInk);
     farm->_goNextFruit = plate->gameObject();

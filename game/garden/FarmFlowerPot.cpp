@@ -42,6 +42,12 @@ void FarmFlowerPot::VelqAwake() {
     if (_catFlower) {
         _catFlower->AddListener([this] { SetTallText(); });
         _catFlower->_catFlowerState = _catFlowerState;
+        if (_catFlowerState) {
+            Engine::Handle<Velqua::CatFlower> sad(_catFlower);
+            _catFlowerState->onAnyStatEmpty = [sad](bool bAnyEmpty) {
+                if (Velqua::CatFlower* c = sad.Get()) c->SetSad(bAnyEmpty);
+            };
+        }
         // The height mark reads "MAX" when the cat cannot grow any more.
         Engine::Handle<Velqua::CatFlower> cat(_catFlower);
         EffectManager::Instance()->common()->isCantGrowUp = [cat] {

@@ -88,6 +88,10 @@ FarmFlowerPot* Build(GameObject* parent) {
     GameObject* face = Rect("imgFace", rtCat, {0, 144}, {360, 330});
     face->transform().SetAnchors({0.5f, 1}, {0.5f, 1});
     cat->_imgFace = Picture(face, "cats/cat_face_01.svg");
+    // The tear under an eye while a care stat is at 0.
+    cat->_goSad = Rect("goSad", face, {70, -78}, {60, 60});
+    Picture(cat->_goSad, "effects/tear.svg");
+    cat->_goSad->SetActive(false);
     cat->_imgSeed = Picture(AtBottom("imgSeed", rtCat, 90, {150, 150}), "garden/SEED-01.svg");
     GameObject* potFront = AtBottom("goPotFront", rtCat, -80, {480, 420});
     Picture(potFront, "garden/flower_pot_front.svg");

@@ -1,8 +1,7 @@
 #include "game/garden/Tree.h"
 
-#include <cmath>
-
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/scene/World.h"

@@ -117,6 +117,8 @@ public:
     std::vector<CatFlowerData>& catFlowerDataList() { return _listCatFlowerData; }
     Dictionary<std::string, CatCollectData>& catCollectDataDic() { return _dicCatCollectData; }
     int foodIndex() const { return _nFoodIndex; }
+    // Standard seconds of the last time the player left (0 before the first leave).
+    int leaveTime() const { return _nLeaveTime; }
     bool infiniteRarePlus() const { return _bInfiniteRarePlus; }
     Velqua::CatFlowerGrowData& CatFlowerGrowData() { return _catFlowerGrowData; }
     Engine::DateTime GrowStepTimer() const { return _growStepTimer; }

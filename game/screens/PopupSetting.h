@@ -1,7 +1,7 @@
 // The settings: music and sound effects on and off (kept in the player's stored sound
 // choices, which the sound players read at start-up), the four how-to books, and two
-// music arrows that step the music switch like a selector. Of each on/off pair only the button matching the current
-// state is visible: the on-button while the sound plays, the off-button while muted.
+// music arrows that step the music switch like a selector. Of each on/off pair only the button matching the
+// current state is visible: the on-button while the sound plays, the off-button while muted.
 #pragma once
 
 #include "engine/ui/Button.h"

@@ -9,6 +9,7 @@
 #include "game/garden/SequenceNotice.h"
 #include "game/garden/Tree.h"
 #include "game/garden/TutorialManager.h"
+#include "game/garden/WelcomeBack.h"
 #include "game/save/LocalDataManager.h"
 #include "game/save/LocalPacketManager.h"
 #include "game/save/PlayerPrefsManager.h"
@@ -95,7 +96,8 @@ void CheckTutorialAfterStart() {
 
 void CancelAllLocalPush() {}
 void ApplyTimeAway() {
-    UserData::Instance().SetDataByTime();
+    // After a long absence the player is told what happened meanwhile.
+    WelcomeBack::ApplyTimeAwayAndGreet();
 }
 bool IsLobbyInitialized() {
     Lobby* lobby = Lobby::InstanceIfExists();

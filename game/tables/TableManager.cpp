@@ -85,7 +85,8 @@ std::vector<std::pair<std::string, size_t>> TableManager::LoadedRowCounts() cons
         {"Shop_Iap", Shop_Iap ? Shop_Iap->dicShop_IapRow.size() : 0},
         {"stringtable", stringtable ? stringtable->dicstringtableRow.size() : 0}};
     std::vector<std::pair<std::string, size_t>> out;
-    for (size_t i = 0; i < _nLoadedTables && i < std::size(all); ++i) out.emplace_back(all[i].first, all[i].second);
+    for (size_t i = 0; i < _nLoadedTables && i < std::size(all); ++i)
+        out.emplace_back(all[i].first, all[i].second);
     return out;
 }
 

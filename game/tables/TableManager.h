@@ -5,9 +5,9 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
-#include <string>
 
 #include "game/shell/SceneSingleton.h"
 #include "game/tables/Table_Booster.h"

@@ -5,11 +5,11 @@
 #include <cmath>
 
 #include "backends/headless/HeadlessDisplay.h"
+#include "engine/util/CompositeFormat.h"
 #include "game/garden/CoinTreeStat.h"
 #include "game/garden/Food.h"
 #include "game/garden/HarvestDragger.h"
 #include "game/shell/CommonResource.h"
-#include "engine/util/CompositeFormat.h"
 #include "game/timers/TimerManager.h"
 #include "game/ui/LocalText.h"
 #include "tests/garden/CoinTreeFixture.h"

@@ -217,6 +217,26 @@ TEST_F(FlowerPot, AnEmptyPotStillAsksForASeed) {
     EXPECT_TRUE(PopupManager::Instance()->IsShow<PopupSelectSeed>());
 }
 
+// A care stat at 0 makes the cat look unhappy; caring for it brings the smile back.
+TEST_F(FlowerPot, TheCatLooksUnhappyWhileAStatIsEmpty) {
+    Grow(1, 0);
+    CatFlowerGrowData& grow = record->CatFlowerGrowData();
+    struct Case {
+        float happiness, fullness, health;
+        bool sad;
+    } cases[] = {{0, 0, 0, true}, {50, 50, 0, true}, {50, 50, 50, false}, {100, 0.0f, 100, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.happiness) + " " + std::to_string(c.fullness) + " " +
+                     std::to_string(c.health));
+        grow._happiness = c.happiness;
+        grow._fullness = c.fullness;
+        grow._health = c.health;
+        pot->CatFlowerState()->FillAmountIcons();
+        EXPECT_EQ(cat->_goSad->activeSelf(), c.sad);
+        EXPECT_EQ(cat->_imgFace->color().b == 1.0f && cat->_imgFace->color().r < 1.0f, c.sad);
+    }
+}
+
 TEST_F(FlowerPot, TheWaitingTextReadsZeroOnceTheStepHasRunOut) {
     Grow(1, 0);
     pot->CheckRoutine();

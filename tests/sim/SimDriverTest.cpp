@@ -171,8 +171,8 @@ TEST(SimDriver, TheDumpListsTheTablesRowsAndTheLanguage) {
         EXPECT_EQ(dump.value("lang", ""), lang);
         const auto& tables = dump["tables"];
         ASSERT_EQ(tables.size(), 10u) << tables.dump();
-        for (const char* name : {"Booster", "Cat", "Cat_Pot", "Command", "Config", "Equipment", "Food", "Item",
-                                 "Shop_Iap", "stringtable"}) {
+        for (const char* name : {"Booster", "Cat", "Cat_Pot", "Command", "Config", "Equipment", "Food",
+                                 "Item", "Shop_Iap", "stringtable"}) {
             const std::string dir = std::string(name) == "stringtable" ? "String" : "Table";
             std::ifstream in(std::string(VELQUA_SOURCE_DIR) + "/content/text/" + dir + "/" + name + ".csv");
             size_t lines = 0;
@@ -467,6 +467,10 @@ TEST(SimDriver, TimeAwayGrowsTheTreeAndARestartKeepsEverything) {
     EXPECT_EQ(SpawnedSlots(firstFrame["record"]), expected);
     EXPECT_EQ(FruitsShown(firstFrame["ui"]), expected);
     EXPECT_EQ(SpawnedSlots(after["record"]), expected);
+    // One notice sums up the absence, with the fruits that grew.
+    const nlohmann::json* notice = FindByPath(after["ui"], "PopupCommon/descText");
+    ASSERT_NE(notice, nullptr) << "the welcome-back notice is open";
+    EXPECT_NE(notice->value("text", "").find(std::to_string(expected)), std::string::npos) << notice->dump();
     // The food that ran out while away was renewed on return.
     if (starved > 0) {
         EXPECT_GT(after["record"]["_dicGoalTime"].value("FOOD", 0), leave + away);
@@ -528,8 +532,9 @@ std::vector<std::string> TextsOf(const nlohmann::json& nodes, const std::string&
 
 TEST(SimDriver, ANewPlayersFirstDay) {
     Velqua::Test::TempDir tmp;
-    SimRun r = RunSim((tmp.path() / "data").string(),
-                      std::string(VELQUA_SOURCE_DIR) + "/tests/e2e/new_player.sim", tmp.str(), "", "--lang en");
+    SimRun r =
+        RunSim((tmp.path() / "data").string(), std::string(VELQUA_SOURCE_DIR) + "/tests/e2e/new_player.sim",
+               tmp.str(), "", "--lang en");
     ASSERT_EQ(r.status, 0) << r.out;
     auto dump = [&](const char* name) { return ReadDump(tmp.path() / name); };
 
@@ -551,7 +556,8 @@ TEST(SimDriver, ANewPlayersFirstDay) {
     auto after = dump("tree_after_upgrade.json");
     auto promised = TextsOf(before["ui"], "txtDecreaseSec");
     ASSERT_EQ(promised.size(), 1u);
-    const double taken = before["record"].value("grassSpawnSec", 0.0) - after["record"].value("grassSpawnSec", 0.0);
+    const double taken =
+        before["record"].value("grassSpawnSec", 0.0) - after["record"].value("grassSpawnSec", 0.0);
     EXPECT_GT(taken, 0.0);
     EXPECT_EQ(promised[0], std::to_string(static_cast<int>(std::lround(taken))) + "s");
 

@@ -103,19 +103,34 @@ const std::map<std::string, std::set<std::string>> kFormats = {{"grow_step", {"{
                                                                {"h", {"{0}"}},
                                                                {"m", {"{0}"}},
                                                                {"s", {"{0}"}},
-                                                               {"Tree_NextFruit", {"{0}"}}};
+                                                               {"Tree_NextFruit", {"{0}"}},
+                                                               {"Welcome_Back_Away", {"{0}"}},
+                                                               {"Welcome_Back_Fruits", {"{0}"}},
+                                                               {"Welcome_Back_Stats", {"{0}", "{1}", "{2}"}}};
 
-const std::vector<std::string> kConfigKeys = {"grassSpawnSec",     "initSpawnDecreaseSec",
-                                              "spawnDecreaseSec",  "maxDecreaseSec",
-                                              "initUpgradeCoin",   "upgradeCoin",
-                                              "grassGrowSec",      "witherSec",
-                                              "grassSecCount",     "growStep1",
-                                              "growStep2",         "growStep3",
-                                              "HappinessSec",      "FoodSec",
-                                              "HealthSec",         "statFreeCoolTimeSec",
-                                              "statAdCoolTimeSec", "FreeSeedChance1",
-                                              "FreeSeedChance2",   "FreeSeedChance3",
-                                              "AdSeedChance1",     "AdSeedChance2",
+const std::vector<std::string> kConfigKeys = {"grassSpawnSec",
+                                              "initSpawnDecreaseSec",
+                                              "spawnDecreaseSec",
+                                              "maxDecreaseSec",
+                                              "initUpgradeCoin",
+                                              "upgradeCoin",
+                                              "grassGrowSec",
+                                              "witherSec",
+                                              "grassSecCount",
+                                              "growStep1",
+                                              "welcomeBackSec",
+                                              "growStep2",
+                                              "growStep3",
+                                              "HappinessSec",
+                                              "FoodSec",
+                                              "HealthSec",
+                                              "statFreeCoolTimeSec",
+                                              "statAdCoolTimeSec",
+                                              "FreeSeedChance1",
+                                              "FreeSeedChance2",
+                                              "FreeSeedChance3",
+                                              "AdSeedChance1",
+                                              "AdSeedChance2",
                                               "AdSeedChance3"};
 
 const char* const kEquipmentNames[] = {"SPEAKER", "WATER", "FENCE"};
@@ -221,12 +236,15 @@ TEST_F(ContentTest, EveryStringRowHasAllThreeTextsAndMatchingPlaceholders) {
         ASSERT_NE(row, nullptr) << id;
         for (const std::string* text : {&row->Korean, &row->English}) {
             bool ok = false;
-            std::string formatted =
-                Engine::CompositeFormat(*text, {Engine::FormatArg(17), Engine::FormatArg(29)}, &ok);
+            std::string formatted = Engine::CompositeFormat(
+                *text, {Engine::FormatArg(17), Engine::FormatArg(29), Engine::FormatArg(41)}, &ok);
             EXPECT_TRUE(ok) << id << ": " << *text;
             EXPECT_NE(formatted.find("17"), std::string::npos) << id << ": " << formatted;
             if (placeholders.count("{1}")) {
                 EXPECT_NE(formatted.find("29"), std::string::npos) << id;
+            }
+            if (placeholders.count("{2}")) {
+                EXPECT_NE(formatted.find("41"), std::string::npos) << id;
             }
         }
     }
