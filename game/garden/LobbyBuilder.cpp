@@ -5,6 +5,7 @@
 #include "game/garden/FarmBuilder.h"
 #include "game/garden/FarmFlowerPot.h"
 #include "game/garden/FarmFlowerPotBuilder.h"
+#include "game/garden/FirstRunGuide.h"
 #include "game/shell/ScreenEdge.h"
 #include "game/ui/UiBuild.h"
 
@@ -86,6 +87,7 @@ Lobby* Build(GameObject* rtLobby) {
     lobby->_goAlarmCatBookInButton = Badge(lobby->_buttonCollection->gameObject());
     lobby->_goFoodTutoArrow = Rect("goFoodTutoArrow", bar, At(675, 1650), {100, 100});
     Picture(lobby->_goFoodTutoArrow, "ui/arrow_down.svg");
+    FirstRunGuide::Build(root, lobby);
     return lobby;
 }
 

@@ -1,6 +1,7 @@
 // The one place gameplay offers a tutorial step, at the moments a first-time player would
-// need one. This game runs no tutorial step by itself: every offer is declined, and the
-// how-to pages are reached from the settings instead.
+// need one. The offer made when the player first enters the garden starts the first-run
+// guide (once per player); every other offer is declined, and the how-to pages are
+// reached from the settings.
 #pragma once
 
 namespace Velqua {
@@ -16,9 +17,9 @@ public:
         UPGRADE_UI = 5,
         MEDAL_FIRST_GET = 6,
     };
-    // Whether a step ran; none does.
-    static bool CheckAndExecute(E_Type) { return false; }
-    static bool IsAvailable(E_Type) { return false; }
+    // Whether a step ran.
+    static bool CheckAndExecute(E_Type eType);
+    static bool IsAvailable(E_Type eType);
 };
 
 // The base of lobby tutorial items; nothing derives from it.
