@@ -106,13 +106,12 @@ FarmFlowerPot* Build(GameObject* parent) {
     cat->_txtGrowStep = Label("txtGrowStep", plate, {0, 78}, {300, 56}, 40, 22, Ink::Green);
     pot->_txtTall = Label("txtTall", plate, {0, 6}, {300, 84}, 64, 30, Ink::Brown);
     pot->_txtBest = Label("txtBest", plate, {0, -74}, {300, 52}, 36, 18, Ink::Pink);
-    cat->_btnTop = RoundButton("btnTop", uis, {90 - 540, 960 - 600}, 116, "blue", "ui/arrow_up.svg");
+    // An arrow to a bar tells the jump to an end from a single step.
+    cat->_btnTop = RoundButton("btnTop", uis, {90 - 540, 960 - 600}, 116, "blue", "ui/arrow_top.svg");
     cat->_btnUp = RoundButton("btnUp", uis, {90 - 540, 960 - 730}, 100, "blue", "ui/arrow_up.svg");
     cat->_btnDown = RoundButton("btnDown", uis, {90 - 540, 960 - 1250}, 100, "blue", "ui/arrow_down.svg");
-    cat->_btnBottom = RoundButton("btnBottom", uis, {90 - 540, 960 - 1380}, 116, "blue", "ui/arrow_down.svg");
-    // Two chevrons tell the jump to an end from a single step.
-    Picture("icon2", cat->_btnTop->gameObject(), {0, 24}, {60, 60}, "ui/arrow_up.svg");
-    Picture("icon2", cat->_btnBottom->gameObject(), {0, -18}, {60, 60}, "ui/arrow_down.svg");
+    cat->_btnBottom =
+        RoundButton("btnBottom", uis, {90 - 540, 960 - 1380}, 116, "blue", "ui/arrow_bottom.svg");
 
     // The care gauges.
     GameObject* stateObj = Fill("catFlowerState", root);

@@ -121,7 +121,7 @@ TEST(ArtTest, EveryExpectedPictureIsPackaged) {
         "effects/heart.svg",
         "effects/puff.svg",
     };
-    for (const char* dir : {"up", "down", "left", "right"})
+    for (const char* dir : {"up", "down", "top", "bottom", "left", "right"})
         expected.push_back(std::string("ui/arrow_") + dir + ".svg");
     for (const char* colour : {"green", "pink", "blue", "yellow", "grey"}) {
         for (const char* shape : {"round", "pill"}) {

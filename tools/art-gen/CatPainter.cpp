@@ -210,12 +210,27 @@ std::vector<Poly> FacePatternShapes(const CatLook& k, const Head& h, std::vector
             shapes = {Ellipse(kCx - 56, top + 22, 58, 54)};
             second = {Ellipse(kCx + 66, top + 26, 46, 44), Ellipse(kCx + 88, cy + 40, 24, 20)};
             break;
-        case Pattern::Mask:
-            shapes = {Band(
-                SmoothOpen(
-                    {{-10, cy - 2}, {kCx - 40, cy - 16}, {kCx, cy - 6}, {kCx + 40, cy - 16}, {250, cy - 2}}),
-                36, false)};
+        case Pattern::Mask: {
+            // A bandit mask: a lobe round each eye, joined over the bridge of the nose and
+            // tapering to a point toward each cheek, well inside the head.
+            const double ex = 42 * k.headWide;
+            shapes = {SmoothClosed({{kCx, cy - 10},
+                                    {kCx + ex - 14, cy - 22},
+                                    {kCx + ex + 22, cy - 16},
+                                    {kCx + ex + 40, cy + 4},
+                                    {kCx + ex + 20, cy + 28},
+                                    {kCx + ex - 10, cy + 32},
+                                    {kCx + 12, cy + 22},
+                                    {kCx, cy + 24},
+                                    {kCx - 12, cy + 22},
+                                    {kCx - ex + 10, cy + 32},
+                                    {kCx - ex - 20, cy + 28},
+                                    {kCx - ex - 40, cy + 4},
+                                    {kCx - ex - 22, cy - 16},
+                                    {kCx - ex + 14, cy - 22}},
+                                   8)};
             break;
+        }
         case Pattern::Cap:
             shapes = {SmoothClosed({{-20, -20},
                                     {260, -20},
@@ -444,24 +459,34 @@ std::string DrawFace(const CatLook& k) {
     svg.Shape(h.outline, Filled(k.fur));
     std::vector<Poly> second;
     const std::vector<Poly> marks = FacePatternShapes(k, h, second);
-    const Rgb markColour = k.pattern == Pattern::Mask ? Mix(k.fur, k.mark, 0.75) : k.mark;
+    const Rgb markColour = k.pattern == Pattern::Mask ? Mix(k.fur, k.mark, 0.6) : k.mark;
     for (const Poly& p : marks) FillClipped(svg, p, h.outline, markColour);
     for (const Poly& p : second) FillClipped(svg, p, h.outline, k.mark2);
+    const double featY = h.cy + 10;
     if (k.pattern == Pattern::Points) {
-        // A soft-edged mask; the gradient ellipse stays inside the head so nothing leaks past the chin.
-        const std::string g =
-            svg.RadialGradient({{0, k.mark, 0.92}, {62, k.mark, 0.8}, {100, k.mark, 0}}, 50, 50, 50);
-        svg.Ellipse(kCx, h.cy + 32, 72 * k.headWide, 44, Paint{g, "none", 0, 1});
+        // The point colour as one flat, clearly shaped patch over the nose, the eyes and the
+        // muzzle (a soft-edged blur there reads as a smudge of dirt).
+        const double w = k.headWide;
+        const Poly point = SmoothClosed({{kCx, featY - 24},
+                                         {kCx + 24 * w, featY - 12},
+                                         {kCx + 54 * w, featY + 10},
+                                         {kCx + 56 * w, featY + 36},
+                                         {kCx + 30 * w, featY + 58},
+                                         {kCx, featY + 64},
+                                         {kCx - 30 * w, featY + 58},
+                                         {kCx - 56 * w, featY + 36},
+                                         {kCx - 54 * w, featY + 10},
+                                         {kCx - 24 * w, featY - 12}},
+                                        8);
+        FillClipped(svg, point, h.outline, k.mark);
     }
     // Muzzle puffs in the chest colour, unless the coat is already light there.
     const bool lightMuzzle = k.pattern == Pattern::Tuxedo || k.pattern == Pattern::Mitted ||
                              k.pattern == Pattern::Calico || k.pattern == Pattern::Patch ||
                              k.pattern == Pattern::Cap;
-    const double featY = h.cy + 10;
     if (!lightMuzzle) {
-        const double op = k.pattern == Pattern::Points ? 0.55 : 0.95;
-        svg.Ellipse(kCx - 14, featY + 36, 19, 14, Filled(k.belly, op));
-        svg.Ellipse(kCx + 14, featY + 36, 19, 14, Filled(k.belly, op));
+        svg.Ellipse(kCx - 14, featY + 36, 19, 14, Filled(k.belly, 0.95));
+        svg.Ellipse(kCx + 14, featY + 36, 19, 14, Filled(k.belly, 0.95));
     }
     svg.Shape(h.outline, Stroked(k.outline, kOutline));
     if (k.ears == Ears::Folded) {
@@ -552,7 +577,7 @@ std::string DrawBody(const CatLook& k) {
                 {{kCx, 8}, {kCx + 30, 40}, {kCx + 46, 110}, {kCx, 168}, {kCx - 46, 110}, {kCx - 30, 40}}, 8),
             torso, k.mark);
     } else if (k.pattern != Pattern::Heart && !WhiteFur(k)) {
-        svg.Ellipse(kCx, 92, 40, 50, Filled(k.belly, k.pattern == Pattern::Points ? 0.7 : 0.9));
+        svg.Ellipse(kCx, 92, 40, 50, Filled(k.belly, 0.9));
     }
     svg.Path(SmoothD(controls), Stroked(k.outline, kOutline));
 
