@@ -239,6 +239,26 @@ TEST(ArtTest, CatPiecesMeetAtTheirAnchors) {
     }
 }
 
+// The pot stretches rows 48-112 of a body to the cat's height (a nine-slice): those rows must
+// repeat row for row, or the stretch smears whatever changes between them.
+TEST(ArtTest, CatBodiesRepeatRowForRowWhereThePotStretchesThem) {
+    constexpr int top = 49;
+    constexpr int bottom = 111;
+    for (int n = 1; n <= kCats; ++n) {
+        Surface s = Raster(kArt / CatFile("body", n));
+        ASSERT_TRUE(s) << n;
+        int differing = 0;
+        for (int y = top + 1; y <= bottom; ++y) {
+            for (int x = 0; x < s->w; ++x) {
+                const uint8_t* a = Pixel(s.get(), x, top);
+                const uint8_t* b = Pixel(s.get(), x, y);
+                for (int c = 0; c < 4; ++c) differing += std::abs(int(a[c]) - int(b[c])) > 24 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(differing, 0) << "cat " << n << "'s body changes between rows " << top << " and " << bottom;
+    }
+}
+
 TEST(ArtTest, TreeSlotsHoldThirtyFruitsOnTheCrown) {
     std::ifstream in(kArt / "garden/tree_slots.txt");
     std::vector<std::pair<int, int>> slots;
