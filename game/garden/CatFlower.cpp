@@ -129,7 +129,12 @@ void CatFlower::SetCatSprite() {
     if (_imgBody) _imgBody->gameObject()->SetActive(true);
     CommonResource* art = CommonResource::Instance();
     if (_imgFace) _imgFace->SetSprite(art->GetCatFace(level));
-    if (_imgBody) _imgBody->SetSprite(art->GetCatBody(level));
+    // The body keeps the size and nine-slice its builder gave it, so only the rows between
+    // the shoulders and the paws stretch with the cat's height.
+    if (_imgBody) {
+        const Engine::Sprite& shown = _imgBody->sprite();
+        _imgBody->SetSprite(Engine::Sprite(art->GetCatBody(level).path(), shown.size(), shown.border()));
+    }
     if (_imgLower) _imgLower->SetSprite(art->GetCatLower(level));
 }
 

@@ -78,13 +78,18 @@ FarmFlowerPot* Build(GameObject* parent) {
     GameObject* potBack = AtBottom("goPot", bg, 530, {480, 420});
     Picture(potBack, "garden/flower_pot.svg");
     cat->_goPot = potBack;
-    // The body stretches with the height; its lower 140 px stand in the pot.
-    GameObject* body = Rect("imgBody", rtCat, {0, -70}, {360, 140});
-    body->transform().SetAnchors({0.5f, 0}, {0.5f, 1});
-    cat->_imgBody = Picture(body, "cats/cat_body_01.svg", false, {0, 48, 0, 48});
+    // Drawn in the stack's order: lower half (shown after the harvest), body, face.
     cat->_imgLower = Picture("imgLower", rtCat, {0, 0}, {360, 225}, "cats/cat_lower_01.svg");
     cat->_imgLower->gameObject()->transform().SetAnchors({0.5f, 0}, {0.5f, 0});
     cat->_imgLower->gameObject()->transform().SetAnchoredPosition({0, -234});
+    // The body stretches with the height; its lower 140 px stand in the pot.
+    GameObject* body = Rect("imgBody", rtCat, {0, -70}, {360, 140});
+    body->transform().SetAnchors({0.5f, 0}, {0.5f, 1});
+    // The body piece (240 x 160) is shown at the stack's 1.5 x, so its sprite is that size;
+    // only the rows between the shoulders and the front paws (48 px of the piece at each
+    // end, 72 here) stretch with the cat's height.
+    cat->_imgBody = Picture(body, "cats/cat_body_01.svg", false, {0, 72, 0, 72});
+    cat->_imgBody->SetSprite(Engine::Sprite("cats/cat_body_01.svg", {360, 240}, {0, 72, 0, 72}));
     GameObject* face = Rect("imgFace", rtCat, {0, 144}, {360, 330});
     face->transform().SetAnchors({0.5f, 1}, {0.5f, 1});
     cat->_imgFace = Picture(face, "cats/cat_face_01.svg");
@@ -110,13 +115,12 @@ FarmFlowerPot* Build(GameObject* parent) {
     cat->_txtGrowStep = Label("txtGrowStep", plate, {0, 78}, {300, 56}, 40, 22, Ink::Green);
     pot->_txtTall = Label("txtTall", plate, {0, 6}, {300, 84}, 64, 30, Ink::Brown);
     pot->_txtBest = Label("txtBest", plate, {0, -74}, {300, 52}, 36, 18, Ink::Pink);
-    cat->_btnTop = RoundButton("btnTop", uis, {90 - 540, 960 - 600}, 116, "blue", "ui/arrow_up.svg");
+    // An arrow to a bar tells the jump to an end from a single step.
+    cat->_btnTop = RoundButton("btnTop", uis, {90 - 540, 960 - 600}, 116, "blue", "ui/arrow_top.svg");
     cat->_btnUp = RoundButton("btnUp", uis, {90 - 540, 960 - 730}, 100, "blue", "ui/arrow_up.svg");
     cat->_btnDown = RoundButton("btnDown", uis, {90 - 540, 960 - 1250}, 100, "blue", "ui/arrow_down.svg");
-    cat->_btnBottom = RoundButton("btnBottom", uis, {90 - 540, 960 - 1380}, 116, "blue", "ui/arrow_down.svg");
-    // Two chevrons tell the jump to an end from a single step.
-    Picture("icon2", cat->_btnTop->gameObject(), {0, 24}, {60, 60}, "ui/arrow_up.svg");
-    Picture("icon2", cat->_btnBottom->gameObject(), {0, -18}, {60, 60}, "ui/arrow_down.svg");
+    cat->_btnBottom =
+        RoundButton("btnBottom", uis, {90 - 540, 960 - 1380}, 116, "blue", "ui/arrow_bottom.svg");
 
     // The care gauges.
     GameObject* stateObj = Fill("catFlowerState", root);

@@ -67,7 +67,7 @@ GameObject* BuildPopupResult(GameObject* parent) {
     popup->_txtRecord = Label("txtRecord", root, At(540, 318), {640, 120}, 96, 40, Ink::Brown);
     GameObject* mark = Rect("goNewRecord", root, At(540, 418), {360, 70});
     Picture(mark, "ui/button_pill_pink_normal.svg", false, {64, 40, 64, 24});
-    Localize(Label("text", mark, {0, 4}, {300, 50}, 36, 20, Ink::White), "UI_NewRecord");
+    Localize(Label("text", mark, {0, 4}, {300, 50}, 36, 20, Ink::Berry), "UI_NewRecord");
     popup->_goNewRecord = mark;
 
     GameObject* bottom = RectAt("rewardPanel", root, 540, 1330, 820, 380);

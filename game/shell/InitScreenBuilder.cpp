@@ -81,7 +81,7 @@ InitScreen* BuildInitScreen(GameObject* canvas) {
     GameObject* label = GameObject::CreateRect("textStart", button, {0, 0});
     label->transform().SetAnchors({0, 0}, {1, 1});
     label->transform().SetSizeDelta({-60, -30});
-    Engine::Text* text = UiBuild::BestFitText(label, 64, 30, UiBuild::Ink::Green);
+    Engine::Text* text = UiBuild::BestFitText(label, 64, 30, UiBuild::Ink::Forest);
     screen->_textStart = text;
 
     auto* animator = go->AddComponent<Engine::Animator>();

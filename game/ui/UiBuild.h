@@ -57,6 +57,10 @@ inline constexpr Engine::Color Blue = Engine::Color::Hex(0x2b4f7a);
 inline constexpr Engine::Color Pink = Engine::Color::Hex(0x7a3046);
 inline constexpr Engine::Color Yellow = Engine::Color::Hex(0x6b4a12);
 inline constexpr Engine::Color White = Engine::Color::Hex(0xffffff);
+// Deeper inks for a few words that sit on mid-tone plates and must read at a glance
+// (the title's start button, the result's record badge): about 6:1 against their plate.
+inline constexpr Engine::Color Forest = Engine::Color::Hex(0x1d4a26);
+inline constexpr Engine::Color Berry = Engine::Color::Hex(0x5e1f33);
 }  // namespace Ink
 
 }  // namespace Velqua::UiBuild

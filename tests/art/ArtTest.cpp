@@ -121,7 +121,7 @@ TEST(ArtTest, EveryExpectedPictureIsPackaged) {
         "effects/heart.svg",
         "effects/puff.svg",
     };
-    for (const char* dir : {"up", "down", "left", "right"})
+    for (const char* dir : {"up", "down", "top", "bottom", "left", "right"})
         expected.push_back(std::string("ui/arrow_") + dir + ".svg");
     for (const char* colour : {"green", "pink", "blue", "yellow", "grey"}) {
         for (const char* shape : {"round", "pill"}) {
@@ -236,6 +236,26 @@ TEST(ArtTest, CatPiecesMeetAtTheirAnchors) {
             EXPECT_GT(Pixel(s.get(), a.x, a.y)[3], 200)
                 << "cat " << n << " " << a.piece << " is see-through at (" << a.x << ", " << a.y << ")";
         }
+    }
+}
+
+// The pot stretches rows 48-112 of a body to the cat's height (a nine-slice): those rows must
+// repeat row for row, or the stretch smears whatever changes between them.
+TEST(ArtTest, CatBodiesRepeatRowForRowWhereThePotStretchesThem) {
+    constexpr int top = 49;
+    constexpr int bottom = 111;
+    for (int n = 1; n <= kCats; ++n) {
+        Surface s = Raster(kArt / CatFile("body", n));
+        ASSERT_TRUE(s) << n;
+        int differing = 0;
+        for (int y = top + 1; y <= bottom; ++y) {
+            for (int x = 0; x < s->w; ++x) {
+                const uint8_t* a = Pixel(s.get(), x, top);
+                const uint8_t* b = Pixel(s.get(), x, y);
+                for (int c = 0; c < 4; ++c) differing += std::abs(int(a[c]) - int(b[c])) > 24 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(differing, 0) << "cat " << n << "'s body changes between rows " << top << " and " << bottom;
     }
 }
 

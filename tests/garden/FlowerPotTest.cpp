@@ -63,6 +63,22 @@ TEST(HeightText, MetresAndCentimetres) {
     for (const Case& c : cases) EXPECT_EQ(CatFlower::GetMeter(c.height), c.text) << c.height;
 }
 
+// Whichever cat grows, its body keeps the pot's size and nine-slice, so only the rows
+// between the shoulders and the front paws stretch with the height.
+TEST_F(FlowerPot, EveryCatsBodyKeepsThePotsNineSlice) {
+    const Engine::Sprite built = cat->_imgBody->sprite();
+    ASSERT_FALSE(built.border().empty());
+    record->SetGrowCat("OWO-40");
+    record->SetGrowStepTimer(2);
+    record->catGrowTall = 900;
+    pot->Initialize();
+    const Engine::Sprite& shown = cat->_imgBody->sprite();
+    EXPECT_EQ(shown.path(), "cats/cat_body_40.svg");
+    EXPECT_EQ(shown.border(), built.border());
+    EXPECT_EQ(shown.size().x, built.size().x);
+    EXPECT_EQ(shown.size().y, built.size().y);
+}
+
 TEST_F(FlowerPot, ATapOnASeedDoesNothingAtAll) {
     pot->StartGame();  // a seed: step 0, no cat
     cat->OnClickTouch();

@@ -125,8 +125,10 @@ CatLook LookOf(int number) {
             k.mark2 = Mix(Hex("#5b5364"), dark, 0.3);
             break;
         case Pattern::Points:
+            // Pale coat, points a deeper tone of the same colour (greyed toward brown they
+            // read as dirt).
             k.fur = Mix(light, base, 0.3);
-            k.mark = Mix(dark, Hex("#5a4a52"), 0.35);
+            k.mark = Mix(Mix(dark, base, 0.3), Hex("#6b4a4e"), 0.12);
             break;
         case Pattern::Mitted:
             k.mark = kWhite;

@@ -3,6 +3,7 @@
 #include "CatPainter.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace ArtGen {
@@ -210,12 +211,27 @@ std::vector<Poly> FacePatternShapes(const CatLook& k, const Head& h, std::vector
             shapes = {Ellipse(kCx - 56, top + 22, 58, 54)};
             second = {Ellipse(kCx + 66, top + 26, 46, 44), Ellipse(kCx + 88, cy + 40, 24, 20)};
             break;
-        case Pattern::Mask:
-            shapes = {Band(
-                SmoothOpen(
-                    {{-10, cy - 2}, {kCx - 40, cy - 16}, {kCx, cy - 6}, {kCx + 40, cy - 16}, {250, cy - 2}}),
-                36, false)};
+        case Pattern::Mask: {
+            // A bandit mask: a lobe round each eye, joined over the bridge of the nose and
+            // tapering to a point toward each cheek, well inside the head.
+            const double ex = 42 * k.headWide;
+            shapes = {SmoothClosed({{kCx, cy - 10},
+                                    {kCx + ex - 14, cy - 22},
+                                    {kCx + ex + 22, cy - 16},
+                                    {kCx + ex + 40, cy + 4},
+                                    {kCx + ex + 20, cy + 28},
+                                    {kCx + ex - 10, cy + 32},
+                                    {kCx + 12, cy + 22},
+                                    {kCx, cy + 24},
+                                    {kCx - 12, cy + 22},
+                                    {kCx - ex + 10, cy + 32},
+                                    {kCx - ex - 20, cy + 28},
+                                    {kCx - ex - 40, cy + 4},
+                                    {kCx - ex - 22, cy - 16},
+                                    {kCx - ex + 14, cy - 22}},
+                                   8)};
             break;
+        }
         case Pattern::Cap:
             shapes = {SmoothClosed({{-20, -20},
                                     {260, -20},
@@ -396,15 +412,79 @@ void DrawHat(Svg& svg, const CatLook& k, const Head& h) {
     }
 }
 
+// Neckwear sits on the face piece, round the chin at the bottom of its canvas (the body
+// below it is stretched with the cat's height; the face never is).
+void DrawNeck(Svg& svg, const CatLook& k) {
+    const Rgb edge = Mix(k.accent, k.outline, 0.5);
+    const double y = CatCanvas::kFaceNeckY;
+    switch (k.neck) {
+        case Neck::None:
+            break;
+        case Neck::Collar: {
+            const std::string band = "M74 " + Num(y - 4) + "Q120 " + Num(y + 16) + " 166 " + Num(y - 4);
+            svg.Path(band, Stroked(edge, 12));
+            svg.Path(band, Stroked(k.accent, 7));
+            svg.Circle(kCx, y + 8, 6.5, Outlined(kGold, kGoldDark, 2.5));
+            svg.Path("M117 " + Num(y + 10) + "L123 " + Num(y + 10), Stroked(kGoldDark, 2));
+            break;
+        }
+        case Neck::Scarf: {
+            const std::string band = "M70 " + Num(y - 6) + "Q120 " + Num(y + 16) + " 170 " + Num(y - 6);
+            svg.Path(band, Stroked(edge, 17));
+            svg.Path(band, Stroked(k.accent, 12));
+            // The knot and its two short ends, flying out to the side.
+            svg.Path("M146 " + Num(y - 2) + "L172 " + Num(y + 2) + "L168 " + Num(y + 12) + "Z",
+                     Outlined(k.accent, edge, 2.5));
+            svg.Path("M146 " + Num(y) + "L162 " + Num(y + 12) + "L152 " + Num(y + 14) + "Z",
+                     Outlined(Mix(k.accent, edge, 0.2), edge, 2.5));
+            svg.Circle(146, y + 1, 6, Outlined(k.accent, edge, 2.5));
+            break;
+        }
+        case Neck::Bowtie:
+            svg.Path(RoundedTri({{kCx, y + 4}, {kCx - 22, y - 6}, {kCx - 20, y + 13}}, 5),
+                     Outlined(k.accent, edge, 3));
+            svg.Path(RoundedTri({{kCx, y + 4}, {kCx + 22, y - 6}, {kCx + 20, y + 13}}, 5),
+                     Outlined(k.accent, edge, 3));
+            svg.Circle(kCx, y + 4, 5.5, Outlined(Mix(k.accent, kWhiteRgb, 0.3), edge, 2.5));
+            break;
+    }
+}
+
 // ---------- Body ----------
 
 bool WhiteFur(const CatLook& k) {
     return k.pattern == Pattern::Patch || k.pattern == Pattern::Calico || k.pattern == Pattern::Cap;
 }
 
+// Straight sides through the stretched band (controls in a line on both sides of it, so the
+// smooth curve stays straight there), shoulders above it, the sitting chest below it.
 Poly TorsoControls() {
-    return {{kCx, 2},   {164, 10}, {186, 58}, {202, 128}, {176, 156},
-            {kCx, 158}, {64, 156}, {38, 128}, {54, 58},   {76, 10}};
+    return {{kCx, 2},   {160, 8},   {184, 24},  {190, 36},  {190, 48}, {190, 64}, {190, 80}, {190, 96},
+            {190, 112}, {190, 124}, {182, 148}, {kCx, 158}, {58, 148}, {50, 124}, {50, 112}, {50, 96},
+            {50, 80},   {50, 64},   {50, 48},   {50, 36},   {56, 24},  {80, 8}};
+}
+
+// A shape with straight sides at KCX +- HALF through the stretched band of the body, rounded
+// ends at TOP and BOTTOM.
+Poly Column(double half, double top, double bottom, double endHalf) {
+    return SmoothClosed({{kCx, top},        {kCx + endHalf, top + 8},
+                         {kCx + half, 36},  {kCx + half, 48},
+                         {kCx + half, 64},  {kCx + half, 80},
+                         {kCx + half, 96},  {kCx + half, 112},
+                         {kCx + half, 124}, {kCx + endHalf, bottom - 8},
+                         {kCx, bottom},     {kCx - endHalf, bottom - 8},
+                         {kCx - half, 124}, {kCx - half, 112},
+                         {kCx - half, 96},  {kCx - half, 80},
+                         {kCx - half, 64},  {kCx - half, 48},
+                         {kCx - half, 36},  {kCx - endHalf, top + 8}},
+                        8);
+}
+
+// The part of the body left of (or right of) x = AT, for patches that run the whole height
+// with a straight inner edge.
+Poly SideOf(double at, bool left) {
+    return left ? Poly{{-20, -20}, {at, -20}, {at, 180}, {-20, 180}}
+                : Poly{{at, -20}, {260, -20}, {260, 180}, {at, 180}};
 }
 
 // ---------- Lower half ----------
@@ -444,24 +524,34 @@ std::string DrawFace(const CatLook& k) {
     svg.Shape(h.outline, Filled(k.fur));
     std::vector<Poly> second;
     const std::vector<Poly> marks = FacePatternShapes(k, h, second);
-    const Rgb markColour = k.pattern == Pattern::Mask ? Mix(k.fur, k.mark, 0.75) : k.mark;
+    const Rgb markColour = k.pattern == Pattern::Mask ? Mix(k.fur, k.mark, 0.6) : k.mark;
     for (const Poly& p : marks) FillClipped(svg, p, h.outline, markColour);
     for (const Poly& p : second) FillClipped(svg, p, h.outline, k.mark2);
+    const double featY = h.cy + 10;
     if (k.pattern == Pattern::Points) {
-        // A soft-edged mask; the gradient ellipse stays inside the head so nothing leaks past the chin.
-        const std::string g =
-            svg.RadialGradient({{0, k.mark, 0.92}, {62, k.mark, 0.8}, {100, k.mark, 0}}, 50, 50, 50);
-        svg.Ellipse(kCx, h.cy + 32, 72 * k.headWide, 44, Paint{g, "none", 0, 1});
+        // The point colour as one flat, clearly shaped patch over the nose, the eyes and the
+        // muzzle (a soft-edged blur there reads as a smudge of dirt).
+        const double w = k.headWide;
+        const Poly point = SmoothClosed({{kCx, featY - 24},
+                                         {kCx + 24 * w, featY - 12},
+                                         {kCx + 54 * w, featY + 10},
+                                         {kCx + 56 * w, featY + 36},
+                                         {kCx + 30 * w, featY + 58},
+                                         {kCx, featY + 64},
+                                         {kCx - 30 * w, featY + 58},
+                                         {kCx - 56 * w, featY + 36},
+                                         {kCx - 54 * w, featY + 10},
+                                         {kCx - 24 * w, featY - 12}},
+                                        8);
+        FillClipped(svg, point, h.outline, k.mark);
     }
     // Muzzle puffs in the chest colour, unless the coat is already light there.
     const bool lightMuzzle = k.pattern == Pattern::Tuxedo || k.pattern == Pattern::Mitted ||
                              k.pattern == Pattern::Calico || k.pattern == Pattern::Patch ||
                              k.pattern == Pattern::Cap;
-    const double featY = h.cy + 10;
     if (!lightMuzzle) {
-        const double op = k.pattern == Pattern::Points ? 0.55 : 0.95;
-        svg.Ellipse(kCx - 14, featY + 36, 19, 14, Filled(k.belly, op));
-        svg.Ellipse(kCx + 14, featY + 36, 19, 14, Filled(k.belly, op));
+        svg.Ellipse(kCx - 14, featY + 36, 19, 14, Filled(k.belly, 0.95));
+        svg.Ellipse(kCx + 14, featY + 36, 19, 14, Filled(k.belly, 0.95));
     }
     svg.Shape(h.outline, Stroked(k.outline, kOutline));
     if (k.ears == Ears::Folded) {
@@ -495,11 +585,15 @@ std::string DrawFace(const CatLook& k) {
                      Num(ex - 34) + " " + Num(ny + 12) + "L" + Num(ex + 2) + " " + Num(ny + 16),
                  w);
     }
+    DrawNeck(svg, k);
     DrawHat(svg, k, h);
     return svg.Text();
 }
 
 std::string DrawBody(const CatLook& k) {
+    // The pot stretches the rows between kBodyStretchTop and kBodyStretchBottom to the cat's
+    // height: there everything runs straight down (the torso's sides, the chest, the arms and
+    // the side patches), and the markings that are not straight bands sit above or below.
     Svg svg(CatCanvas::kWidth, CatCanvas::kBodyHeight);
     const Poly controls = TorsoControls();
     const Poly torso = SmoothClosed(controls, 10);
@@ -507,59 +601,68 @@ std::string DrawBody(const CatLook& k) {
 
     std::vector<Poly> marks;
     std::vector<Poly> second;
+    std::vector<std::pair<Poly, Rgb>> sides;  // the body cut to one side of a straight line
     switch (k.pattern) {
         case Pattern::Tabby:
         case Pattern::Mask:
-            marks = Mirrored({Band(Line({{20, 50}, {48, 56}, {70, 62}}), 11, true),
-                              Band(Line({{20, 84}, {46, 88}, {66, 92}}), 11, true),
-                              Band(Line({{24, 118}, {48, 120}, {68, 122}}), 10, true)});
+            marks = Mirrored({Band(Line({{30, 26}, {52, 30}, {70, 34}}), 10, true),
+                              Band(Line({{30, 122}, {50, 124}, {68, 126}}), 10, true),
+                              Band(Line({{30, 140}, {50, 140}, {66, 142}}), 9, true)});
             break;
         case Pattern::Mackerel:
-            marks = Mirrored({Band(Line({{20, 40}, {50, 48}, {78, 58}}), 13, true),
-                              Band(Line({{20, 74}, {50, 80}, {74, 86}}), 13, true),
-                              Band(Line({{20, 108}, {50, 112}, {72, 116}}), 12, true),
-                              Band(Line({{20, 140}, {48, 142}, {70, 144}}), 11, true)});
+            marks = Mirrored({Band(Line({{30, 20}, {56, 26}, {80, 32}}), 12, true),
+                              Band(Line({{30, 38}, {54, 42}, {76, 46}}), 11, true),
+                              Band(Line({{30, 122}, {54, 124}, {74, 126}}), 11, true),
+                              Band(Line({{30, 142}, {52, 142}, {72, 144}}), 11, true)});
             break;
         case Pattern::Spots:
-            marks = {Ellipse(64, 72, 11, 10), Ellipse(178, 96, 12, 11), Ellipse(70, 124, 9, 8),
-                     Ellipse(172, 48, 8, 8), Ellipse(190, 138, 9, 8)};
+            marks = {Ellipse(70, 28, 10, 9), Ellipse(174, 34, 9, 8), Ellipse(66, 128, 9, 8),
+                     Ellipse(178, 132, 10, 9)};
             break;
         case Pattern::Patch:
-            marks = {Ellipse(176, 70, 46, 50), Ellipse(58, 140, 28, 24)};
+            sides = {{SideOf(158, false), k.mark}};
+            marks = {Ellipse(62, 138, 20, 16)};
             break;
         case Pattern::Calico:
-            marks = {Ellipse(60, 60, 40, 44)};
-            second = {Ellipse(184, 110, 40, 44)};
+            sides = {{SideOf(80, true), k.mark}, {SideOf(160, false), k.mark2}};
             break;
         case Pattern::Cap:
-            marks = {Ellipse(186, 40, 34, 30)};
+            marks = {Ellipse(182, 20, 30, 24)};
             break;
         case Pattern::Heart:
-            marks = {HeartPoly(kCx, 86, 46)};
+            marks = {HeartPoly(kCx, 30, 30)};
             break;
         default:
             break;
     }
+    for (const auto& [side, colour] : sides) FillClipped(svg, torso, side, colour);
     for (const Poly& p : marks) FillClipped(svg, p, torso, k.mark);
     for (const Poly& p : second) FillClipped(svg, p, torso, k.mark2);
 
-    // Chest: a soft bib, the white shirt front on tuxedo and mitted coats.
+    // Chest: a soft bib, the white shirt front on tuxedo and mitted coats; both straight-sided.
     const bool whiteFront = k.pattern == Pattern::Tuxedo || k.pattern == Pattern::Mitted;
     if (whiteFront) {
-        FillClipped(
-            svg,
-            SmoothClosed(
-                {{kCx, 8}, {kCx + 30, 40}, {kCx + 46, 110}, {kCx, 168}, {kCx - 46, 110}, {kCx - 30, 40}}, 8),
-            torso, k.mark);
+        FillClipped(svg, Column(40, 6, 170, 26), torso, k.mark);
     } else if (k.pattern != Pattern::Heart && !WhiteFur(k)) {
-        svg.Ellipse(kCx, 92, 40, 50, Filled(k.belly, k.pattern == Pattern::Points ? 0.7 : 0.9));
+        FillClipped(svg, Column(34, 24, 150, 24), torso, k.belly, 0.9);
     }
-    svg.Path(SmoothD(controls), Stroked(k.outline, kOutline));
+    // The outline runs down the sides and over the shoulders but not under the chest: the
+    // lower half continues the fur there, so the cat sits in its lap.
+    Poly edge;
+    size_t start = 0;
+    while (start < torso.size() && torso[start].y <= 128) ++start;
+    while (start < torso.size() && torso[start].y > 128) ++start;
+    for (size_t i = 0; i < torso.size(); ++i) {
+        const Pt p = torso[(start + i) % torso.size()];
+        if (p.y > 128) break;
+        edge.push_back(p);
+    }
+    svg.Path(PolyD(edge, false), Stroked(k.outline, kOutline));
 
-    // Arms: soft contour lines from the shoulders down to the front paws.
+    // Arms: soft contour lines from the shoulders straight down to the front paws.
     const Paint arm = Stroked(k.outline, 3, 0.7);
-    svg.Path("M70 44Q62 100 84 136", arm);
-    svg.Path("M170 44Q178 100 156 136", arm);
+    svg.Path("M72 28Q66 36 66 48L66 112Q66 128 84 138", arm);
+    svg.Path("M168 28Q174 36 174 48L174 112Q174 128 156 138", arm);
 
     const Rgb paw = whiteFront ? k.mark : (k.pattern == Pattern::Points ? k.mark : k.fur);
     for (double px : {kCx - 26.0, kCx + 26.0}) {
@@ -569,28 +672,7 @@ std::string DrawBody(const CatLook& k) {
                      " 156",
                  toe);
     }
-
-    const Rgb edge = Mix(k.accent, k.outline, 0.5);
-    switch (k.neck) {
-        case Neck::None:
-            break;
-        case Neck::Collar:
-            svg.Path("M78 22Q120 36 162 22", Stroked(edge, 13));
-            svg.Path("M78 22Q120 36 162 22", Stroked(k.accent, 8));
-            svg.Circle(kCx, 38, 8, Outlined(kGold, kGoldDark, 2.5));
-            svg.Path("M116 40L124 40", Stroked(kGoldDark, 2));
-            break;
-        case Neck::Scarf:
-            svg.Path("M72 20Q120 42 168 20", Stroked(edge, 20));
-            svg.Path("M72 20Q120 42 168 20", Stroked(k.accent, 14));
-            svg.Path("M140 28L150 62L164 56L156 26Z", Outlined(k.accent, edge, 3));
-            break;
-        case Neck::Bowtie:
-            svg.Path(RoundedTri({{kCx, 28}, {kCx - 24, 16}, {kCx - 22, 42}}, 5), Outlined(k.accent, edge, 3));
-            svg.Path(RoundedTri({{kCx, 28}, {kCx + 24, 16}, {kCx + 22, 42}}, 5), Outlined(k.accent, edge, 3));
-            svg.Circle(kCx, 28, 6, Outlined(Mix(k.accent, kWhiteRgb, 0.3), edge, 2.5));
-            break;
-    }
+    // The neckwear is drawn on the face, which the pot does not stretch.
     return svg.Text();
 }
 
@@ -628,61 +710,73 @@ std::string DrawLower(const CatLook& k) {
         }
     }
 
-    const Poly hips = Ellipse(kCx, 62, 84, 56, 96);
-    const Poly leftHaunch = Ellipse(60, 94, 40, 42, 72);
-    const Poly rightHaunch = Ellipse(180, 94, 40, 42, 72);
+    // A sitting cat's lap: the haunches swell out from the waist, as wide as the body there,
+    // and come round to the hind feet in front; the belly shows between the thighs. No
+    // outline crosses the waist, so the body sits in the lap instead of on a ball.
+    const Poly seat = SmoothClosed({{kCx, 0},
+                                    {176, 0},
+                                    {190, 12},
+                                    {202, 42},
+                                    {214, 82},
+                                    {212, 116},
+                                    {194, 138},
+                                    {kCx, 144},
+                                    {46, 138},
+                                    {28, 116},
+                                    {26, 82},
+                                    {38, 42},
+                                    {50, 12},
+                                    {64, 0}},
+                                   10);
     std::vector<Poly> marks;
     std::vector<Poly> second;
     switch (k.pattern) {
         case Pattern::Tabby:
         case Pattern::Mackerel:
         case Pattern::Mask:
-            marks = Mirrored({Band(Line({{14, 70}, {40, 66}, {64, 70}}), 11, true),
-                              Band(Line({{18, 98}, {42, 94}, {62, 98}}), 10, true),
-                              Band(Line({{70, 20}, {80, 40}, {84, 56}}), 10, true)});
+            marks = Mirrored({Band(Line({{20, 70}, {40, 66}, {60, 70}}), 11, true),
+                              Band(Line({{24, 98}, {44, 94}, {62, 100}}), 10, true)});
             break;
         case Pattern::Spots:
-            marks = {Ellipse(60, 84, 10, 9), Ellipse(176, 100, 11, 10), Ellipse(120, 40, 9, 8),
-                     Ellipse(150, 60, 7, 7)};
+            marks = {Ellipse(56, 84, 10, 9), Ellipse(184, 100, 11, 10), Ellipse(164, 58, 7, 7)};
             break;
         case Pattern::Patch:
-            marks = {Ellipse(60, 60, 46, 40)};
+            marks = {Ellipse(190, 60, 40, 44)};
             break;
         case Pattern::Calico:
-            marks = {Ellipse(176, 70, 44, 40)};
-            second = {Ellipse(50, 110, 34, 30)};
+            marks = {Ellipse(40, 70, 36, 44)};
+            second = {Ellipse(200, 74, 36, 44)};
             break;
         case Pattern::Cap:
-            marks = {Ellipse(150, 30, 30, 22)};
+            marks = {Ellipse(176, 96, 26, 20)};
             break;
         case Pattern::Heart:
-            marks = {HeartPoly(178, 90, 36)};
+            marks = {HeartPoly(184, 90, 32)};
             break;
         default:
             break;
     }
-    const Rgb hipColour = k.fur;
-    svg.Shape(hips, Outlined(hipColour, k.outline, kOutline));
-    for (const Poly& p : marks) FillClipped(svg, p, Shrink(hips, 0.985), k.mark);
-    for (const Poly& p : second) FillClipped(svg, p, Shrink(hips, 0.985), k.mark2);
+    svg.Shape(seat, Filled(k.fur));
+    for (const Poly& p : marks) FillClipped(svg, p, seat, k.mark);
+    for (const Poly& p : second) FillClipped(svg, p, seat, k.mark2);
     if (WhiteFur(k)) {
     } else if (k.pattern != Pattern::Tuxedo && k.pattern != Pattern::Mitted) {
-        svg.Ellipse(kCx, 70, 38, 34, Filled(k.belly, 0.85));
+        svg.Ellipse(kCx, 56, 30, 44, Filled(k.belly, 0.9));
     } else {
-        svg.Ellipse(kCx, 70, 40, 36, Filled(k.mark));
+        svg.Ellipse(kCx, 56, 34, 48, Filled(k.mark));
     }
-    for (const Poly* haunch : {&leftHaunch, &rightHaunch}) {
-        svg.Shape(*haunch, Filled(k.fur));
-        for (const Poly& p : marks) FillClipped(svg, p, *haunch, k.mark);
-        for (const Poly& p : second) FillClipped(svg, p, *haunch, k.mark2);
-        // Only the outer arc of each haunch carries an outline, so it reads as a bulge.
-        svg.Shape(*haunch, Stroked(k.outline, kOutline));
-    }
+    svg.Shape(seat, Stroked(k.outline, kOutline));
+    // The front of each thigh, from the hip round to the heel.
+    const Paint thigh = Stroked(k.outline, 3.5, 0.85);
+    svg.Path("M46 36Q92 50 98 96Q100 122 84 132", thigh);
+    svg.Path("M194 36Q148 50 142 96Q140 122 156 132", thigh);
+    svg.Ellipse(60, 70, 16, 9, Filled(kWhiteRgb, 0.25));
+    svg.Ellipse(180, 70, 16, 9, Filled(kWhiteRgb, 0.25));
     const Rgb foot = (k.pattern == Pattern::Tuxedo || k.pattern == Pattern::Mitted)
                          ? k.mark
                          : (k.pattern == Pattern::Points ? k.mark : k.fur);
-    for (double fx : {66.0, 174.0}) {
-        svg.Ellipse(fx, 134, 28, 13, Outlined(foot, k.outline, 3.5));
+    for (double fx : {78.0, 162.0}) {
+        svg.Ellipse(fx, 135, 27, 12, Outlined(foot, k.outline, 3.5));
         const Paint toe = Stroked(k.outline, 2.5, 0.8);
         svg.Path("M" + Num(fx - 8) + " 139L" + Num(fx - 8) + " 145M" + Num(fx + 8) + " 139L" + Num(fx + 8) +
                      " 145",

@@ -18,6 +18,10 @@ struct CatCanvas {
     static constexpr int kBodyNeckY = 12;    // body: top anchor
     static constexpr int kBodyWaistY = 148;  // body: bottom anchor
     static constexpr int kLowerWaistY = 12;  // lower half: top anchor
+    // The pot stretches the body's rows between these two (a nine-slice with 48 px kept at
+    // each end), so everything drawn there runs straight down and repeats row for row.
+    static constexpr int kBodyStretchTop = 48;
+    static constexpr int kBodyStretchBottom = 112;
 };
 
 std::string DrawFace(const CatLook& look);
