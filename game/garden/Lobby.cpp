@@ -12,7 +12,10 @@
 #include "game/save/PlayerPrefsManager.h"
 #include "game/save/RecordTables.h"
 #include "game/save/UserData.h"
+#include "game/screens/PopupBooster.h"
+#include "game/screens/PopupFood.h"
 #include "game/screens/PopupSetting.h"
+#include "game/screens/PopupUpgrade.h"
 #include "game/services/ADMobManager.h"
 #include "game/services/ServiceSeams.h"
 #include "game/shell/Debug.h"
@@ -194,12 +197,13 @@ void Lobby::OnRewardAD() {
 
 void Lobby::OnClickBooster() {
     SoundManager::Instance()->sfx()->Play(E_SFX::button);
-    // The booster screen opens once the store is ready; it comes with the shop screens.
-    ServiceSeams::InitializeStore([] {}, nullptr);
+    // The booster screen opens once the store is ready.
+    ServiceSeams::InitializeStore([] { PopupManager::Instance()->Show<PopupBooster>(); }, nullptr);
 }
 
 void Lobby::OnClickUpgrade() {
     SoundManager::Instance()->sfx()->Play(E_SFX::button);
+    PopupManager::Instance()->Show<PopupUpgrade>();
     SetActive(_goAlarmUpgradeInButton, false);
     PlayerPrefsManager::SetInt("auib", 0);
     TutorialManager::CheckAndExecute(TutorialManager::E_Type::UPGRADE_UI);
@@ -207,6 +211,7 @@ void Lobby::OnClickUpgrade() {
 
 void Lobby::OnClickFood() {
     SoundManager::Instance()->sfx()->Play(E_SFX::button);
+    PopupManager::Instance()->Show<PopupFood>();
     SetActive(_goFoodTutoArrow, false);
     TutorialManager::CheckAndExecute(TutorialManager::E_Type::FOOD_ARROW);
 }

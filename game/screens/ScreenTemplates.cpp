@@ -3,6 +3,8 @@
 #include <functional>
 #include <map>
 
+#include "game/screens/PopupBooster.h"
+#include "game/screens/PopupFood.h"
 #include "game/screens/PopupFullness.h"
 #include "game/screens/PopupHappiness.h"
 #include "game/screens/PopupHealth.h"
@@ -11,6 +13,9 @@
 #include "game/screens/PopupTutoGardening.h"
 #include "game/screens/PopupTutoTip.h"
 #include "game/screens/PopupTutoUpgrade.h"
+#include "game/screens/PopupUpgrade.h"
+#include "game/screens/PopupUpgradeCondition.h"
+#include "game/screens/PopupUpgradeSuccess.h"
 #include "game/ui/PopupManager.h"
 #include "game/ui/PopupTemplates.h"
 
@@ -25,6 +30,11 @@ void RegisterScreenPopupTemplates() {
     PopupTemplates::Register("PopupTutoUpgrade", &ScreenTemplates::BuildPopupTutoUpgrade);
     PopupTemplates::Register("PopupTutoBook", &ScreenTemplates::BuildPopupTutoBook);
     PopupTemplates::Register("PopupTutoTip", &ScreenTemplates::BuildPopupTutoTip);
+    PopupTemplates::Register("PopupUpgrade", &ScreenTemplates::BuildPopupUpgrade);
+    PopupTemplates::Register("PopupUpgradeCondition", &ScreenTemplates::BuildPopupUpgradeCondition);
+    PopupTemplates::Register("PopupUpgradeSuccess", &ScreenTemplates::BuildPopupUpgradeSuccess);
+    PopupTemplates::Register("PopupBooster", &ScreenTemplates::BuildPopupBooster);
+    PopupTemplates::Register("PopupFood", &ScreenTemplates::BuildPopupFood);
 }
 
 namespace {
@@ -46,6 +56,11 @@ bool ShowScreenPopup(const std::string& typeName) {
         Shower<PopupTutoUpgrade>("PopupTutoUpgrade"),
         Shower<PopupTutoBook>("PopupTutoBook"),
         Shower<PopupTutoTip>("PopupTutoTip"),
+        Shower<PopupUpgrade>("PopupUpgrade"),
+        Shower<PopupUpgradeCondition>("PopupUpgradeCondition"),
+        Shower<PopupUpgradeSuccess>("PopupUpgradeSuccess"),
+        Shower<PopupBooster>("PopupBooster"),
+        Shower<PopupFood>("PopupFood"),
     };
     auto it = showers.find(typeName);
     return it != showers.end() && it->second();

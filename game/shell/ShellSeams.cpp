@@ -13,6 +13,7 @@
 #include "game/save/LocalPacketManager.h"
 #include "game/save/PlayerPrefsManager.h"
 #include "game/save/UserData.h"
+#include "game/services/LocalPushManager.h"
 #include "game/shell/TextAssetSource.h"
 #include "game/sound/SoundManager.h"
 #include "game/tables/FontManager.h"
@@ -93,7 +94,9 @@ void CheckTutorialAfterStart() {
     TutorialManager::CheckAndExecute(TutorialManager::E_Type::HARVEST_POPUP);
 }
 
-void CancelAllLocalPush() {}
+void CancelAllLocalPush() {
+    LocalPushManager::Instance().CancelAllLocalPushNotification();
+}
 void ApplyTimeAway() {
     UserData::Instance().SetDataByTime();
 }
@@ -110,7 +113,9 @@ void SaveAll() {
     EffectManager::CreditPendingNow();
     UserData::Instance().SaveAllToLocal();
 }
-void SendAllLocalPush() {}
+void SendAllLocalPush() {
+    LocalPushManager::Instance().SendAllLocalPush();
+}
 
 bool IsInputCoverShown() {
     CoverManager* cover = CoverManager::InstanceIfExists();
