@@ -9,9 +9,10 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/prefs/Preferences.h"
-#include "game/save/PlayerRecordJson.h"
 #include "engine/scene/World.h"
+#include "engine/services/LocalNotifications.h"
 #include "engine/tasks/Scheduler.h"
+#include "game/save/PlayerRecordJson.h"
 #include "game/ui/UiPreview.h"
 
 namespace Velqua {
@@ -83,6 +84,7 @@ SimDriver::~SimDriver() {
     Engine::AdvertNetwork::SetCurrent(nullptr);
     Engine::AudioDevice::SetCurrent(nullptr);
     Engine::Toast::SetCurrent(nullptr);
+    Engine::LocalNotifications::SetCurrent(nullptr);
 }
 
 bool SimDriver::Start(std::string& error) {
@@ -101,6 +103,9 @@ bool SimDriver::Start(std::string& error) {
     // Toasts are recorded and shown in the dump, as a phone would show them over the game.
     _toast = std::make_shared<Engine::RecordingToast>();
     Engine::Toast::SetCurrent(_toast);
+    // Reminders are recorded, never delivered; the dump lists what is scheduled.
+    _notifications = std::make_shared<Engine::RecordingLocalNotifications>();
+    Engine::LocalNotifications::SetCurrent(_notifications);
     _host.Launch({_options.dataDir, _options.packagedDir, _clock, _options.language});
     if (_io.onLaunch) _io.onLaunch();
     Frame(kFrame);
@@ -448,6 +453,12 @@ json SimDriver::Dump() const {
     }
     doc["sound"] = std::move(sound);
     doc["toasts"] = _toast ? _toast->shown() : std::vector<std::string>{};
+    json notifications = json::array();
+    if (_notifications)
+        for (const auto& n : _notifications->scheduled())
+            notifications.push_back(
+                {{"id", n.id}, {"delaySeconds", n.delaySeconds}, {"title", n.title}, {"text", n.text}});
+    doc["notifications"] = std::move(notifications);
     doc["time"] = {{"clock", _clock ? _clock->Now().ToIso8601() : ""}, {"gameSeconds", Engine::Time::time()}};
     return doc;
 }

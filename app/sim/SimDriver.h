@@ -17,6 +17,7 @@
 #include "engine/platform/NativeDialog.h"
 #include "engine/platform/Toast.h"
 #include "engine/scene/GameObject.h"
+#include "engine/services/LocalNotifications.h"
 #include "engine/services/ScriptedAdvertNetwork.h"
 #include "engine/time/Clock.h"
 
@@ -69,6 +70,7 @@ private:
     std::shared_ptr<Engine::ScriptedAdvertNetwork> _adverts;
     std::shared_ptr<Engine::SilentAudioDevice> _audio;
     std::shared_ptr<Engine::RecordingToast> _toast;
+    std::shared_ptr<Engine::RecordingLocalNotifications> _notifications;
     std::vector<std::string> _logLines;
     int _logSink = 0;
     bool _quit = false;

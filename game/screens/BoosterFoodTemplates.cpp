@@ -19,6 +19,9 @@ using namespace ScreenLayout;
 
 namespace {
 
+// Over the lobby's own coin counter, which the backdrop dims.
+constexpr Vector2 kCoinTop{-310, 870};
+
 GameObject* RowPanel(const std::string& name, GameObject* root, float y, Vector2 size) {
     GameObject* row = Rect(name, root, {0, y}, size);
     auto* panel = row->AddComponent<Image>();
@@ -120,7 +123,7 @@ FoodElement* BuildFoodRow(GameObject* root, int n, float y) {
 GameObject* ScreenTemplates::BuildPopupBooster(GameObject* parent) {
     Frame f = BuildFrame(parent, "PopupBooster", kBoosterWindow, "UI_Booster");
     auto* popup = f.root->AddComponent<PopupBooster>();
-    popup->_coinTop = CoinTop(f.root, {0, kBoosterWindow.y / 2 + 100});
+    popup->_coinTop = CoinTop(f.root, kCoinTop);
     // Only the coin boosters: the two store products are not sold by the store.
     constexpr float kRowY[] = {340, 0, -340};
     for (int i = 0; i < 3; ++i)
@@ -140,7 +143,7 @@ BoosterElement* ScreenTemplates::BuildBoosterRow(GameObject* root, bool isPurcha
 GameObject* ScreenTemplates::BuildPopupFood(GameObject* parent) {
     Frame f = BuildFrame(parent, "PopupFood", kFoodWindow, "UI_Food");
     auto* popup = f.root->AddComponent<PopupFood>();
-    popup->_coinTop = CoinTop(f.root, {0, kFoodWindow.y / 2 + 100});
+    popup->_coinTop = CoinTop(f.root, kCoinTop);
     for (int i = 0; i < kFoodCount; ++i)
         popup->_arrFoodElement.push_back(BuildFoodRow(f.root, i + 1, 515 - 257.5f * static_cast<float>(i)));
     // Points at the first food's button for the feeding tutorial.

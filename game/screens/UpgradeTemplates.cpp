@@ -96,6 +96,7 @@ UpgradeElement* BuildRow(GameObject* root, E_Equipment e, float y) {
     Text* maxText = Label("textMaxLevel", max, {45, 0}, {260, 90}, 48, 24, PINK_INK);
     SetLocalText(maxText, "UI_MaxLevel");
     max->SetActive(false);
+    element->_goMaxLevel = max;
     return element;
 }
 
@@ -104,7 +105,8 @@ UpgradeElement* BuildRow(GameObject* root, E_Equipment e, float y) {
 GameObject* ScreenTemplates::BuildPopupUpgrade(GameObject* parent) {
     Frame f = BuildFrame(parent, "PopupUpgrade", kWindow, "UI_Upgrade");
     auto* popup = f.root->AddComponent<PopupUpgrade>();
-    popup->_coinTop = CoinTop(f.root, {0, kWindow.y / 2 + 100});
+    // Over the lobby's own coin counter, which the backdrop dims.
+    popup->_coinTop = CoinTop(f.root, {-310, 870});
     for (E_Equipment e : {E_Equipment::SPEAKER, E_Equipment::WATER, E_Equipment::FENCE})
         popup->_arrUpgradeElement.push_back(BuildRow(f.root, e, kRowY[static_cast<int>(e)]));
     popup->_buttonX = PictureButton("buttonX", f.root, "ui/close.svg",
