@@ -18,6 +18,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/World.h"
 #include "engine/services/DesktopAdvertNetwork.h"
+#include "engine/services/DesktopStore.h"
 
 namespace {
 
@@ -74,6 +75,8 @@ int main(int argc, char** argv) {
     // Adverts on the desktop are a sponsor card the player can watch or close.
     Velqua::Engine::AdvertNetwork::SetCurrent(std::make_shared<Velqua::Engine::DesktopAdvertNetwork>());
     Velqua::Engine::NativeDialog::SetCurrent(std::make_shared<Velqua::Engine::DesktopNativeDialog>());
+    // Purchases on the desktop are a sheet where the player confirms or cancels.
+    Velqua::Engine::Store::SetCurrent(std::make_shared<Velqua::Engine::DesktopStore>());
     // Without a usable mixer the game plays on the silent device.
     auto audio = std::make_shared<Velqua::Engine::Backend::SdlAudioDevice>();
     if (audio->ok()) Velqua::Engine::AudioDevice::SetCurrent(audio);

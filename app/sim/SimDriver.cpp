@@ -11,6 +11,7 @@
 #include "engine/prefs/Preferences.h"
 #include "engine/scene/World.h"
 #include "engine/services/LocalNotifications.h"
+#include "engine/services/ScriptedStore.h"
 #include "engine/tasks/Scheduler.h"
 #include "game/save/PlayerRecordJson.h"
 #include "game/ui/UiPreview.h"
@@ -85,6 +86,7 @@ SimDriver::~SimDriver() {
     Engine::AudioDevice::SetCurrent(nullptr);
     Engine::Toast::SetCurrent(nullptr);
     Engine::LocalNotifications::SetCurrent(nullptr);
+    Engine::Store::SetCurrent(nullptr);
 }
 
 bool SimDriver::Start(std::string& error) {
@@ -106,6 +108,10 @@ bool SimDriver::Start(std::string& error) {
     // Reminders are recorded, never delivered; the dump lists what is scheduled.
     _notifications = std::make_shared<Engine::RecordingLocalNotifications>();
     Engine::LocalNotifications::SetCurrent(_notifications);
+    // The store answers on the main thread at fixed game times, as the script says.
+    _store = std::make_shared<Engine::ScriptedStore>();
+    _store->SetSameThread(true);
+    Engine::Store::SetCurrent(_store);
     _host.Launch({_options.dataDir, _options.packagedDir, _clock, _options.language});
     if (_io.onLaunch) _io.onLaunch();
     Frame(kFrame);
@@ -116,6 +122,7 @@ void SimDriver::Frame(double dt) {
     Engine::World::Step(dt);
     _clock->Advance(Engine::TimeSpan::FromSeconds(dt));
     _adverts->Advance(Engine::Time::time());
+    _store->Advance(Engine::Time::time());
     if (Engine::Application::quitRequested() && !_quit) {
         _quit = true;
         _host.Shutdown();
@@ -377,6 +384,8 @@ bool SimDriver::Execute(const std::string& rawLine, std::string& error) {
             return false;
         }
         _nextStore = w[1];
+        using O = Engine::ScriptedStore::Outcome;
+        _store->SetNext(w[1] == "approve" ? O::Approve : w[1] == "cancel" ? O::Cancel : O::Fail);
         return true;
     }
     if (cmd == "preview") {

@@ -19,6 +19,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/services/LocalNotifications.h"
 #include "engine/services/ScriptedAdvertNetwork.h"
+#include "engine/services/ScriptedStore.h"
 #include "engine/time/Clock.h"
 
 namespace Velqua {
@@ -71,6 +72,7 @@ private:
     std::shared_ptr<Engine::SilentAudioDevice> _audio;
     std::shared_ptr<Engine::RecordingToast> _toast;
     std::shared_ptr<Engine::RecordingLocalNotifications> _notifications;
+    std::shared_ptr<Engine::ScriptedStore> _store;
     std::vector<std::string> _logLines;
     int _logSink = 0;
     bool _quit = false;

@@ -17,7 +17,8 @@
 #include "game/screens/PopupSetting.h"
 #include "game/screens/PopupUpgrade.h"
 #include "game/services/ADMobManager.h"
-#include "game/services/ServiceSeams.h"
+#include "game/services/InAppPurchaser.h"
+#include "game/services/PurchaseGrant.h"
 #include "game/shell/Debug.h"
 #include "game/shell/VelqSDK.h"
 #include "game/shell/YieldInstructionCache.h"
@@ -163,7 +164,10 @@ void Lobby::SetNyangCoinText() {
     _textNyangCoin->SetText(Engine::CompositeFormat("{0:n0}", {UserData::Record().nyangCoin()}));
 }
 
-void Lobby::OnPurchaseIAP(const std::string&) {}
+void Lobby::OnPurchaseIAP(const std::string& productId) {
+    // A purchase the store delivers at start-up was paid for: its goods are given now.
+    PurchaseGrant::GrantOwed(productId);
+}
 
 void Lobby::OnPurchaseCoin(const std::string& key) {
     Tree* tree = _farm ? _farm->tree() : nullptr;
@@ -198,7 +202,12 @@ void Lobby::OnRewardAD() {
 void Lobby::OnClickBooster() {
     SoundManager::Instance()->sfx()->Play(E_SFX::button);
     // The booster screen opens once the store is ready.
-    ServiceSeams::InitializeStore([] { PopupManager::Instance()->Show<PopupBooster>(); }, nullptr);
+    Engine::Handle<Lobby> self(this);
+    InAppPurchaser::Instance()->Initialize([] { PopupManager::Instance()->Show<PopupBooster>(); },
+                                           [self](const std::string& productId) {
+                                               if (Lobby* lobby = self.Get()) lobby->OnPurchaseIAP(productId);
+                                           },
+                                           true);
 }
 
 void Lobby::OnClickUpgrade() {

@@ -88,7 +88,7 @@ void CommonData::RepairLists() {
 }
 
 void CommonData::Save() {
-    _nLeaveTime = GetDiffFromStandard();
+    MarkLeaveTime();
     AbstractData<CommonData>::Save();
 }
 

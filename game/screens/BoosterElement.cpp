@@ -10,6 +10,7 @@
 #include "game/garden/Tree.h"
 #include "game/save/UserData.h"
 #include "game/screens/PopupBooster.h"
+#include "game/services/InAppPurchaser.h"
 #include "game/shell/Debug.h"
 #include "game/shell/ShellSeams.h"
 #include "game/tables/TableManager.h"
@@ -41,8 +42,8 @@ Tree* GardenTree() {
 
 std::string BoosterElement::OfferId(bool isPurchase, int index) {
     if (isPurchase) {
-        if (index == 1) return PRODUCT_RARE_PLUS;
-        if (index == 2) return PRODUCT_REVIVE;
+        if (index == 1) return InAppPurchaser::PRODUCT_RARE_PLUS;
+        if (index == 2) return InAppPurchaser::PRODUCT_REVIVE;
         return {};
     }
     if (index == 3) return "BoosterRare";
@@ -82,9 +83,8 @@ void BoosterElement::SetDisplay() {
             _textPriceCoin->SetText(row ? Engine::CompositeFormat("{0:n0}", {row->price}) : "");
         return;
     }
-    // The store is not in the game yet, so a product has no price text.
-    if (_textPriceIAP) _textPriceIAP->SetText("");
-    if (_goCompleted && offerId() == PRODUCT_RARE_PLUS) {
+    if (_textPriceIAP) _textPriceIAP->SetText(InAppPurchaser::Instance()->GetPriceString(offerId()));
+    if (_goCompleted && offerId() == InAppPurchaser::PRODUCT_RARE_PLUS) {
         const CommonData* record = UserData::Instance().commonData();
         bool owned = record && record->infiniteRarePlus();
         _goCompleted->SetActive(owned);
@@ -144,7 +144,22 @@ void BoosterElement::PurchaseCoin() {
 }
 
 void BoosterElement::PurchaseProduct() {
-    Debug::LogError("BoosterElement: the store is not in the game yet; " + offerId() + " cannot be bought");
+    const std::string productId = offerId();
+    const std::string name = DisplayName();
+    PopupCommon* dialog = PopupManager::Instance()->Show<PopupCommon>();
+    if (!dialog) return;
+    dialog->TwoButton(
+        Engine::CompositeFormat(LocalText::Get("Buy_Confirm"), {name}), nullptr, [productId, name] {
+            // The purchase layer holds the cover while the store works and reports failures itself.
+            InAppPurchaser::Instance()->Purchase(productId, [name](const std::string& purchased) {
+                PopupCommon* thanks = PopupManager::Instance()->Show<PopupCommon>();
+                if (!thanks) return;
+                thanks->OneButton(Engine::CompositeFormat(LocalText::Get("Buy_Thanks"), {name}), [purchased] {
+                    PopupManager::Instance()->Hide<PopupBooster>();
+                    if (Lobby* lobby = Lobby::InstanceIfExists()) lobby->OnPurchaseIAP(purchased);
+                });
+            });
+        });
 }
 
 }  // namespace Velqua

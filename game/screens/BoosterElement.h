@@ -15,9 +15,6 @@ struct Table_ItemRow;
 
 class BoosterElement : public Engine::Component {
 public:
-    static constexpr const char* PRODUCT_RARE_PLUS = "cf_rare_plus";
-    static constexpr const char* PRODUCT_REVIVE = "cf_revive";
-
     // Which offer, set in the template: products 1 and 2, coin boosters 3 to 5.
     bool _isPurchase = false;
     int _index = 0;
