@@ -18,6 +18,7 @@
 #include "engine/platform/Toast.h"
 #include "engine/scene/GameObject.h"
 #include "engine/services/ScriptedAdvertNetwork.h"
+#include "engine/services/ScriptedStore.h"
 #include "engine/time/Clock.h"
 
 namespace Velqua {
@@ -72,7 +73,7 @@ private:
     std::vector<std::string> _logLines;
     int _logSink = 0;
     bool _quit = false;
-    std::string _nextStore = "approve";
+    std::shared_ptr<Engine::ScriptedStore> _store;
 };
 
 }  // namespace Velqua

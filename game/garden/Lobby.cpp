@@ -13,6 +13,7 @@
 #include "game/save/RecordTables.h"
 #include "game/save/UserData.h"
 #include "game/screens/PopupSetting.h"
+#include "game/screens/PopupShop.h"
 #include "game/services/ADMobManager.h"
 #include "game/services/InAppPurchaser.h"
 #include "game/services/PurchaseGrant.h"
@@ -229,6 +230,7 @@ void Lobby::OnClickCollection() {
 
 void Lobby::OnClickCoinPlus() {
     SoundManager::Instance()->sfx()->Play(E_SFX::button);
+    PopupManager::Instance()->Show<PopupShop>();
 }
 
 void Lobby::OnClickSetting() {

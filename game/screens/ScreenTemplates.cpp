@@ -7,6 +7,7 @@
 #include "game/screens/PopupHappiness.h"
 #include "game/screens/PopupHealth.h"
 #include "game/screens/PopupSetting.h"
+#include "game/screens/PopupShop.h"
 #include "game/screens/PopupTutoBook.h"
 #include "game/screens/PopupTutoGardening.h"
 #include "game/screens/PopupTutoTip.h"
@@ -25,6 +26,7 @@ void RegisterScreenPopupTemplates() {
     PopupTemplates::Register("PopupTutoUpgrade", &ScreenTemplates::BuildPopupTutoUpgrade);
     PopupTemplates::Register("PopupTutoBook", &ScreenTemplates::BuildPopupTutoBook);
     PopupTemplates::Register("PopupTutoTip", &ScreenTemplates::BuildPopupTutoTip);
+    PopupTemplates::Register("PopupShop", &ScreenTemplates::BuildPopupShop);
 }
 
 namespace {
@@ -46,6 +48,7 @@ bool ShowScreenPopup(const std::string& typeName) {
         Shower<PopupTutoUpgrade>("PopupTutoUpgrade"),
         Shower<PopupTutoBook>("PopupTutoBook"),
         Shower<PopupTutoTip>("PopupTutoTip"),
+        Shower<PopupShop>("PopupShop"),
     };
     auto it = showers.find(typeName);
     return it != showers.end() && it->second();

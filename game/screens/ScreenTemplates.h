@@ -23,6 +23,7 @@ struct ScreenTemplates {
     static Engine::GameObject* BuildPopupTutoUpgrade(Engine::GameObject* parent);
     static Engine::GameObject* BuildPopupTutoBook(Engine::GameObject* parent);
     static Engine::GameObject* BuildPopupTutoTip(Engine::GameObject* parent);
+    static Engine::GameObject* BuildPopupShop(Engine::GameObject* parent);
 };
 
 }  // namespace Velqua
