@@ -74,9 +74,9 @@ int main(int argc, char** argv) {
     }
     // Adverts on the desktop are a sponsor card the player can watch or close.
     Velqua::Engine::AdvertNetwork::SetCurrent(std::make_shared<Velqua::Engine::DesktopAdvertNetwork>());
-    Velqua::Engine::NativeDialog::SetCurrent(std::make_shared<Velqua::Engine::DesktopNativeDialog>());
-    // Purchases on the desktop are a sheet where the player confirms or cancels.
+    // Purchases on the desktop are test purchases confirmed on a purchase sheet.
     Velqua::Engine::Store::SetCurrent(std::make_shared<Velqua::Engine::DesktopStore>());
+    Velqua::Engine::NativeDialog::SetCurrent(std::make_shared<Velqua::Engine::DesktopNativeDialog>());
     // Without a usable mixer the game plays on the silent device.
     auto audio = std::make_shared<Velqua::Engine::Backend::SdlAudioDevice>();
     if (audio->ok()) Velqua::Engine::AudioDevice::SetCurrent(audio);

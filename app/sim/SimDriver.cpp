@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "engine/core/Log.h"
@@ -11,7 +12,6 @@
 #include "engine/prefs/Preferences.h"
 #include "engine/scene/World.h"
 #include "engine/services/LocalNotifications.h"
-#include "engine/services/ScriptedStore.h"
 #include "engine/tasks/Scheduler.h"
 #include "game/save/PlayerRecordJson.h"
 #include "game/ui/UiPreview.h"
@@ -83,10 +83,10 @@ SimDriver::~SimDriver() {
     Engine::PlatformLog::RemoveSink(_logSink);
     Engine::NativeDialog::SetCurrent(nullptr);
     Engine::AdvertNetwork::SetCurrent(nullptr);
+    Engine::Store::SetCurrent(nullptr);
     Engine::AudioDevice::SetCurrent(nullptr);
     Engine::Toast::SetCurrent(nullptr);
     Engine::LocalNotifications::SetCurrent(nullptr);
-    Engine::Store::SetCurrent(nullptr);
 }
 
 bool SimDriver::Start(std::string& error) {
@@ -100,6 +100,8 @@ bool SimDriver::Start(std::string& error) {
     Engine::NativeDialog::SetCurrent(_dialog);
     _adverts = std::make_shared<Engine::ScriptedAdvertNetwork>();
     Engine::AdvertNetwork::SetCurrent(_adverts);
+    _store = std::make_shared<Engine::ScriptedStore>();
+    Engine::Store::SetCurrent(_store);
     _audio = std::make_shared<Engine::SilentAudioDevice>();
     Engine::AudioDevice::SetCurrent(_audio);
     // Toasts are recorded and shown in the dump, as a phone would show them over the game.
@@ -108,10 +110,6 @@ bool SimDriver::Start(std::string& error) {
     // Reminders are recorded, never delivered; the dump lists what is scheduled.
     _notifications = std::make_shared<Engine::RecordingLocalNotifications>();
     Engine::LocalNotifications::SetCurrent(_notifications);
-    // The store answers on the main thread at fixed game times, as the script says.
-    _store = std::make_shared<Engine::ScriptedStore>();
-    _store->SetSameThread(true);
-    Engine::Store::SetCurrent(_store);
     _host.Launch({_options.dataDir, _options.packagedDir, _clock, _options.language});
     if (_io.onLaunch) _io.onLaunch();
     Frame(kFrame);
@@ -138,7 +136,8 @@ void SimDriver::RunFor(double seconds) {
         if (!Engine::World::WantsNextFrame()) {
             auto next = Engine::Scheduler::SecondsUntilNextDeadline();
             // Advert events are due at game times of their own.
-            if (auto due = _adverts->nextDue()) {
+            for (auto due : {_adverts->nextDue(), _store->nextDue()}) {
+                if (!due) continue;
                 double in = std::max(0.0, *due - Engine::Time::time());
                 next = next ? std::min(*next, in) : in;
             }
@@ -329,6 +328,8 @@ bool SimDriver::Execute(const std::string& rawLine, std::string& error) {
         } else if (w[1] == "quit") {
             _quit = true;
             _host.Shutdown();
+            // What the store had still to say was for the game that is gone.
+            _store->DropPending();
             return true;
         } else {
             error = "app: pause, resume or quit: " + w[1];
@@ -340,6 +341,7 @@ bool SimDriver::Execute(const std::string& rawLine, std::string& error) {
     if (cmd == "restart") {
         if (!need(1)) return false;
         _host.Shutdown();
+        _store->DropPending();
         _quit = false;
         _host.Launch({_options.dataDir, _options.packagedDir, _clock, _options.language});
         if (_io.onLaunch) _io.onLaunch();
@@ -378,14 +380,33 @@ bool SimDriver::Execute(const std::string& rawLine, std::string& error) {
         return true;
     }
     if (cmd == "store") {
-        if (!need(2)) return false;
-        if (w[1] != "approve" && w[1] != "cancel" && w[1] != "fail") {
-            error = "store: approve, cancel or fail: " + w[1];
+        if (!need(w.size() >= 2 && w[1] == "init-fail" ? 3 : 2)) return false;
+        using O = Engine::ScriptedStore::Outcome;
+        using R = Engine::InitializationFailureReason;
+        static const std::map<std::string, O> outcomes = {
+            {"approve", O::Approve}, {"cancel", O::Cancel},       {"fail", O::Fail},
+            {"pending", O::Pending}, {"duplicate", O::Duplicate}, {"unavailable", O::Unavailable}};
+        static const std::map<std::string, R> reasons = {{"purchasing-unavailable", R::PurchasingUnavailable},
+                                                         {"no-products", R::NoProductsAvailable},
+                                                         {"app-not-known", R::AppNotKnown},
+                                                         {"other", R::Other}};
+        if (w[1] == "init-fail") {
+            auto it = reasons.find(w[2]);
+            if (it == reasons.end()) {
+                error =
+                    "store init-fail: purchasing-unavailable, no-products, app-not-known or other: " + w[2];
+                return false;
+            }
+            _store->SetNextInitializeFailure(it->second);
+            return true;
+        }
+        auto it = outcomes.find(w[1]);
+        if (it == outcomes.end()) {
+            error =
+                "store: approve, cancel, fail, pending, duplicate, unavailable or init-fail REASON: " + w[1];
             return false;
         }
-        _nextStore = w[1];
-        using O = Engine::ScriptedStore::Outcome;
-        _store->SetNext(w[1] == "approve" ? O::Approve : w[1] == "cancel" ? O::Cancel : O::Fail);
+        _store->SetNext(it->second);
         return true;
     }
     if (cmd == "preview") {

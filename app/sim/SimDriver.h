@@ -72,11 +72,10 @@ private:
     std::shared_ptr<Engine::SilentAudioDevice> _audio;
     std::shared_ptr<Engine::RecordingToast> _toast;
     std::shared_ptr<Engine::RecordingLocalNotifications> _notifications;
-    std::shared_ptr<Engine::ScriptedStore> _store;
     std::vector<std::string> _logLines;
     int _logSink = 0;
     bool _quit = false;
-    std::string _nextStore = "approve";
+    std::shared_ptr<Engine::ScriptedStore> _store;
 };
 
 }  // namespace Velqua

@@ -125,8 +125,8 @@ std::vector<CatalogueEntry> SandboxStore::ParseCatalogue(const std::string& text
 std::vector<CatalogueEntry> SandboxStore::LoadPackagedCatalogue() {
     std::string text;
     std::string path = Application::packagedDataPath() + "/" + CATALOGUE_FILE;
-    if (!AtomicFile::Read(path, text, 1u << 20)) {
-        Warn("no catalogue at " + path + "; no product is offered");
+    if (Application::packagedDataPath().empty() || !AtomicFile::Read(path, text, 1u << 20)) {
+        Warn("no catalogue at " + path);
         return {};
     }
     return ParseCatalogue(text, DeviceLanguage::Get() == SystemLanguage::Korean);
@@ -135,6 +135,7 @@ std::vector<CatalogueEntry> SandboxStore::LoadPackagedCatalogue() {
 void SandboxStore::Initialize(std::vector<ProductDefinition> definitions,
                               std::shared_ptr<StoreListener> listener) {
     std::vector<CatalogueEntry> catalogue = _catalogue.empty() ? LoadPackagedCatalogue() : _catalogue;
+    if (catalogue.empty()) catalogue = FallbackCatalogue(definitions);
     uint64_t session;
     {
         std::lock_guard lock(_mutex);

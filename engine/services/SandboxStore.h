@@ -64,6 +64,10 @@ protected:
     virtual void Post(double delaySeconds, std::function<void()> event) = 0;
     // The player's answer to a purchase of an available product: call Pay and Deliver, or Fail.
     virtual void AskPlayer(const Product& product) = 0;
+    // The catalogue when none is given and the packaged one is missing.
+    virtual std::vector<CatalogueEntry> FallbackCatalogue(const std::vector<ProductDefinition>&) {
+        return {};
+    }
     // Whether this initialisation fails, and why.
     virtual std::optional<InitializationFailureReason> InitializationFailure() { return std::nullopt; }
 

@@ -17,6 +17,13 @@ std::optional<InitializationFailureReason> ScriptedStore::InitializationFailure(
     return _failureOfThisInit;
 }
 
+std::vector<CatalogueEntry> ScriptedStore::FallbackCatalogue(const std::vector<ProductDefinition>& products) {
+    std::vector<CatalogueEntry> out;
+    for (const ProductDefinition& d : products)
+        out.push_back(CatalogueEntry{d.id, d.id, "$0.99", 0.99, "USD"});
+    return out;
+}
+
 void ScriptedStore::AskPlayer(const Product& product) {
     ++_purchases;
     Outcome outcome = _next;
@@ -56,7 +63,21 @@ void ScriptedStore::AskPlayer(const Product& product) {
     }
 }
 
+void ScriptedStore::Raise(const std::function<void()>& event) const {
+    if (!event) return;
+    if (_sameThread) {
+        event();
+        return;
+    }
+    std::thread t(event);
+    t.join();
+}
+
 void ScriptedStore::Post(double delaySeconds, std::function<void()> event) {
+    if (_immediate) {
+        Raise(event);
+        return;
+    }
     // Events keep their order: a later one never overtakes an earlier one due at the same time.
     double due = _now + delaySeconds;
     auto it = std::upper_bound(_pending.begin(), _pending.end(), due,
@@ -69,13 +90,7 @@ void ScriptedStore::Advance(double gameTime) {
     while (!_pending.empty() && _pending.front().due <= _now + 1e-9) {
         auto event = std::move(_pending.front().event);
         _pending.pop_front();
-        if (!event) continue;
-        if (_sameThread) {
-            event();
-        } else {
-            std::thread t(event);
-            t.join();
-        }
+        Raise(event);
     }
 }
 

@@ -26,6 +26,9 @@ public:
     void SetNextInitializeFailure(InitializationFailureReason reason) { _initFailure = reason; }
     // Raise events on the calling thread instead of a thread of their own.
     void SetSameThread(bool v) { _sameThread = v; }
+    // Raise each event as soon as it is made, without waiting for Advance (the store a
+    // process gets when its host sets none and never advances one).
+    void SetImmediate(bool v) { _immediate = v; }
 
     // Raises the events that are due by the given game time; the host calls it once a frame.
     void Advance(double gameTime);
@@ -42,8 +45,11 @@ protected:
     void Post(double delaySeconds, std::function<void()> event) override;
     void AskPlayer(const Product& product) override;
     std::optional<InitializationFailureReason> InitializationFailure() override;
+    // Without a catalogue every product is offered at one test price.
+    std::vector<CatalogueEntry> FallbackCatalogue(const std::vector<ProductDefinition>& products) override;
 
 private:
+    void Raise(const std::function<void()>& event) const;
     struct Pending {
         double due;
         std::function<void()> event;
@@ -51,6 +57,7 @@ private:
     Outcome _next = Outcome::Approve;
     std::optional<InitializationFailureReason> _initFailure, _failureOfThisInit;
     bool _sameThread = false;
+    bool _immediate = false;
     double _now = 0;
     std::deque<Pending> _pending;
     int _purchases = 0, _initializations = 0;

@@ -5,8 +5,14 @@
 namespace Velqua::Engine {
 
 namespace {
+// Without a store of the host's, purchases are answered at once and approved.
+std::shared_ptr<Store> MakeDefault() {
+    auto store = std::make_shared<ScriptedStore>();
+    store->SetImmediate(true);
+    return store;
+}
 std::shared_ptr<Store>& Slot() {
-    static std::shared_ptr<Store> s = std::make_shared<ScriptedStore>();
+    static std::shared_ptr<Store> s = MakeDefault();
     return s;
 }
 }  // namespace
@@ -16,7 +22,7 @@ Store& Store::Current() {
 }
 
 void Store::SetCurrent(std::shared_ptr<Store> store) {
-    Slot() = store ? std::move(store) : std::make_shared<ScriptedStore>();
+    Slot() = store ? std::move(store) : MakeDefault();
 }
 
 const char* ToString(InitializationFailureReason reason) {

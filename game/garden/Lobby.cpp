@@ -15,6 +15,7 @@
 #include "game/screens/PopupBooster.h"
 #include "game/screens/PopupFood.h"
 #include "game/screens/PopupSetting.h"
+#include "game/screens/PopupShop.h"
 #include "game/screens/PopupUpgrade.h"
 #include "game/services/ADMobManager.h"
 #include "game/services/InAppPurchaser.h"
@@ -234,6 +235,7 @@ void Lobby::OnClickCollection() {
 
 void Lobby::OnClickCoinPlus() {
     SoundManager::Instance()->sfx()->Play(E_SFX::button);
+    PopupManager::Instance()->Show<PopupShop>();
 }
 
 void Lobby::OnClickSetting() {

@@ -9,6 +9,7 @@
 #include "game/screens/PopupHappiness.h"
 #include "game/screens/PopupHealth.h"
 #include "game/screens/PopupSetting.h"
+#include "game/screens/PopupShop.h"
 #include "game/screens/PopupTutoBook.h"
 #include "game/screens/PopupTutoGardening.h"
 #include "game/screens/PopupTutoTip.h"
@@ -30,6 +31,7 @@ void RegisterScreenPopupTemplates() {
     PopupTemplates::Register("PopupTutoUpgrade", &ScreenTemplates::BuildPopupTutoUpgrade);
     PopupTemplates::Register("PopupTutoBook", &ScreenTemplates::BuildPopupTutoBook);
     PopupTemplates::Register("PopupTutoTip", &ScreenTemplates::BuildPopupTutoTip);
+    PopupTemplates::Register("PopupShop", &ScreenTemplates::BuildPopupShop);
     PopupTemplates::Register("PopupUpgrade", &ScreenTemplates::BuildPopupUpgrade);
     PopupTemplates::Register("PopupUpgradeCondition", &ScreenTemplates::BuildPopupUpgradeCondition);
     PopupTemplates::Register("PopupUpgradeSuccess", &ScreenTemplates::BuildPopupUpgradeSuccess);
@@ -56,6 +58,7 @@ bool ShowScreenPopup(const std::string& typeName) {
         Shower<PopupTutoUpgrade>("PopupTutoUpgrade"),
         Shower<PopupTutoBook>("PopupTutoBook"),
         Shower<PopupTutoTip>("PopupTutoTip"),
+        Shower<PopupShop>("PopupShop"),
         Shower<PopupUpgrade>("PopupUpgrade"),
         Shower<PopupUpgradeCondition>("PopupUpgradeCondition"),
         Shower<PopupUpgradeSuccess>("PopupUpgradeSuccess"),

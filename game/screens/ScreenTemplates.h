@@ -28,6 +28,7 @@ struct ScreenTemplates {
     static Engine::GameObject* BuildPopupTutoUpgrade(Engine::GameObject* parent);
     static Engine::GameObject* BuildPopupTutoBook(Engine::GameObject* parent);
     static Engine::GameObject* BuildPopupTutoTip(Engine::GameObject* parent);
+    static Engine::GameObject* BuildPopupShop(Engine::GameObject* parent);
     static Engine::GameObject* BuildPopupUpgrade(Engine::GameObject* parent);
     static Engine::GameObject* BuildPopupUpgradeCondition(Engine::GameObject* parent);
     static Engine::GameObject* BuildPopupUpgradeSuccess(Engine::GameObject* parent);
