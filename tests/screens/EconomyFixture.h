@@ -28,6 +28,9 @@ protected:
         Engine::LocalNotifications::SetCurrent(notifications);
         CoinFruit::RegisterTemplate();
         LoadTables();
+        // The record was made before the tables: it takes the spawn interval now.
+        record->grassSpawnSec =
+            static_cast<float>(TableManager::Instance()->GetConfigRow("grassSpawnSec")->value);
         BuildUICamera(Engine::GameObject::Create("Cameras"));
         lobby = LobbyBuilder::Build(MakeCanvas());
         lobby->Initialize();
