@@ -111,10 +111,10 @@ FoodElement* BuildFoodRow(GameObject* root, int n, float y) {
     element->buttonApply = PillButton("buttonApply", row, {300, 0}, 260, "green", GREEN_INK, "textNyangCoin",
                                       element->_textNyangCoin);
     element->_goCoinIcon =
-        Picture("imageCoin", element->buttonApply->gameObject(), "ui/coin.svg", {-78, 8}, {64, 64})
+        Picture("imageCoin", element->buttonApply->gameObject(), "ui/coin.svg", {-88, 8}, {60, 60})
             ->gameObject();
-    element->_textNyangCoin->transform().SetAnchoredPosition({26, 8});
-    element->_textNyangCoin->transform().SetSize({150, 96});
+    // Centred, so "free" sits in the middle; a price stays clear of the coin on its left.
+    element->_textNyangCoin->transform().SetSize({110, 96});
     return element;
 }
 

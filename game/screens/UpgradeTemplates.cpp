@@ -144,8 +144,11 @@ GameObject* ScreenTemplates::BuildPopupUpgradeSuccess(GameObject* parent) {
         GameObject* thumb = Rect("arrGoThumb" + std::to_string(i), f.root, {0, 120}, {280, 280});
         popup->_arrGoThumb[i] = thumb;
         popup->_arrImageThumb[i] = Picture("imageThumb", thumb, Art(e, 2), {0, 0}, {280, 280});
+        // SetData picks the one piece; until then the speaker's second look stands for it.
+        thumb->SetActive(e == E_Equipment::SPEAKER);
     }
     popup->_arrGoCircle = Pips(f.root, {0, -80}, 64, 76);
+    for (size_t i = 2; i < popup->_arrGoCircle.size(); ++i) popup->_arrGoCircle[i]->SetActive(false);
     popup->_textLevel = Label("textLevel", f.root, {0, -165}, {400, 70}, 52, 28, INK);
     Text* label = nullptr;
     popup->_buttonApply =
