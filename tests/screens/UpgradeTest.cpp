@@ -5,6 +5,8 @@
 // mark. Prices and required cats come from the shipped equipment table.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "game/screens/PopupUpgrade.h"
 #include "game/screens/PopupUpgradeCondition.h"
 #include "game/screens/PopupUpgradeSuccess.h"
@@ -132,6 +134,28 @@ TEST_F(Upgrades, TheDisplayLevelStepsWithinTheLevelsOwnedAndTheGardenFollows) {
     Equipment(E_Equipment::WATER).displayLevel = 2;
     OpenPopup();
     EXPECT_EQ(Row(E_Equipment::WATER)->selectedDisplayLevel(), 2);
+}
+
+TEST_F(Upgrades, TheGardenDrawsEveryPieceAtEveryDisplayLevelWithItsOwnPicture) {
+    struct Piece {
+        E_Equipment e;
+        const char* art;
+    } pieces[] = {
+        {E_Equipment::SPEAKER, "speaker"}, {E_Equipment::WATER, "water"}, {E_Equipment::FENCE, "fence"}};
+    for (const Piece& p : pieces)
+        for (int level = 1; level <= 4; ++level) {
+            SCOPED_TRACE(std::string(p.art) + " " + std::to_string(level));
+            Equipment(p.e).level = level;
+            Equipment(p.e).displayLevel = level;
+            farm->SetEquipment(p.e);
+            Engine::Image* image = GardenImage(p.e);
+            EXPECT_EQ(image->gameObject()->activeSelf(), level > 1);
+            if (level == 1) continue;
+            const std::string art = "items/" + std::string(p.art) + "_" + std::to_string(level) + ".svg";
+            EXPECT_EQ(image->sprite().path(), art);
+            EXPECT_TRUE(std::filesystem::exists(std::string(VELQUA_BINARY_DIR) + "/packaged/Art/" + art))
+                << art;
+        }
 }
 
 TEST_F(Upgrades, TheSpeakerIsInTheGardenExactlyAboveDisplayLevelOne) {
