@@ -573,4 +573,9 @@ TEST(SimDriver, CoinsBuyAnUpgradeABoosterAndFoodAndTheChoicesAreKept) {
     EXPECT_EQ(fed["notifications"][0].value("title", ""), "Velqua Garden");
     EXPECT_FALSE(fed["notifications"][0].value("text", "").empty());
     EXPECT_TRUE(fed["log"].empty()) << fed["log"].dump(1);
+    // Leaving keeps the reminder; coming back before the food runs out cancels it.
+    EXPECT_EQ(dump("left.json")["notifications"].size(), 1u);
+    auto returned = dump("returned.json");
+    EXPECT_TRUE(returned["notifications"].empty()) << returned["notifications"].dump(1);
+    EXPECT_EQ(returned["record"].value("_nFoodIndex", -1), 2) << "the food bought lasts on";
 }
