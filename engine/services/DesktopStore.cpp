@@ -21,10 +21,11 @@ public:
     void Answer(bool bought) {
         auto s = store.lock();
         store.reset();
+        Product answered = product;  // the sheet may be gone at once
         GameObject* root = gameObject();
         while (root->parent()) root = root->parent();
         GameObject::Destroy(root);
-        if (s) s->Answer(product, bought);
+        if (s) s->Answer(answered, bought);
     }
 };
 

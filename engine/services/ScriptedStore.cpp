@@ -86,6 +86,9 @@ void ScriptedStore::Post(double delaySeconds, std::function<void()> event) {
 }
 
 void ScriptedStore::Advance(double gameTime) {
+    // A new game process starts its clock again: what waits keeps its delay.
+    if (gameTime < _now)
+        for (Pending& p : _pending) p.due += gameTime - _now;
     _now = gameTime;
     while (!_pending.empty() && _pending.front().due <= _now + 1e-9) {
         auto event = std::move(_pending.front().event);

@@ -22,10 +22,10 @@ namespace {
 constexpr Vector2 kWindow{1000, 1720};
 constexpr Vector2 kContents{940, 1480};
 constexpr Vector2 kBoosterRow{920, 170};
-constexpr float kBoosterY[] = {600, 420, 240, 60};
+constexpr float kBoosterY[] = {625, 450, 275, 100};
 constexpr Vector2 kCoinCell{290, 330};
 constexpr float kCoinX[] = {-305, 0, 305};
-constexpr float kCoinY[] = {-190, -530};
+constexpr float kCoinY[] = {-178, -518};
 
 struct BoosterLook {
     const char* id;
@@ -74,11 +74,11 @@ ShopItemCoin* BuildCoin(GameObject* parent, int number, Vector2 at) {
     auto* item = cell->AddComponent<ShopItemCoin>();
     item->_id = id;
     item->_transCoin =
-        Picture("transCoin", cell, "items/coinpack_" + std::to_string(number) + ".svg", {0, 80}, {150, 150})
+        Picture("transCoin", cell, "items/coinpack_" + std::to_string(number) + ".svg", {0, 92}, {130, 130})
             ->gameObject();
-    item->_txtAmount = Label("txtAmount", cell, {0, -18}, {260, 56}, 44, 24, INK);
+    item->_txtAmount = Label("txtAmount", cell, {0, 2}, {260, 50}, 40, 22, INK);
     Text* price = nullptr;
-    item->_btnBuy = PillButton("btnBuy", cell, {0, -95}, 250, "green", GREEN_INK, "txtPrice", price);
+    item->_btnBuy = PillButton("btnBuy", cell, {0, -96}, 250, "green", GREEN_INK, "txtPrice", price);
     item->_txtPrice = price;
     return item;
 }

@@ -101,6 +101,9 @@ void InAppPurchaser::VelqAwake() {
 void InAppPurchaser::Term() {
     _onInitialize = nullptr;
     _onCompletePurchase = nullptr;
+    // The store's session answers this purchaser's listener only; the next purchaser
+    // initialises the store again.
+    Clear();
 }
 
 void InAppPurchaser::DefaultProducts() {

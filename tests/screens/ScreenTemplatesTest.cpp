@@ -16,8 +16,8 @@ TEST_F(ScreenTemplatesTest, EveryPopupOpensByItsNameWithAllItsTextsInBothLanguag
     const TableManager* tables = TableManager::Instance();
     for (const char* name :
          {"PopupHappiness", "PopupFullness", "PopupHealth", "PopupSetting", "PopupTutoGardening",
-          "PopupTutoUpgrade", "PopupTutoBook", "PopupTutoTip", "PopupUpgrade", "PopupUpgradeCondition",
-          "PopupUpgradeSuccess", "PopupBooster", "PopupFood"}) {
+          "PopupTutoUpgrade", "PopupTutoBook", "PopupTutoTip", "PopupShop", "PopupUpgrade",
+          "PopupUpgradeCondition", "PopupUpgradeSuccess", "PopupBooster", "PopupFood"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(ShowScreenPopup(name));
         Settle();

@@ -579,3 +579,44 @@ TEST(SimDriver, CoinsBuyAnUpgradeABoosterAndFoodAndTheChoicesAreKept) {
     EXPECT_TRUE(returned["notifications"].empty()) << returned["notifications"].dump(1);
     EXPECT_EQ(returned["record"].value("_nFoodIndex", -1), 2) << "the food bought lasts on";
 }
+
+TEST(SimDriver, TheShopGrantsWhatWasPaidForOnceAcrossQuitsAndRestarts) {
+    Velqua::Test::TempDir tmp;
+    SimRun r = RunSim((tmp.path() / "data").string(), std::string(VELQUA_SOURCE_DIR) + "/tests/e2e/shop.sim",
+                      tmp.str(), "", "--lang en");
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto dialog = [](const nlohmann::json& d) {
+        const nlohmann::json* n = FindByPath(d["ui"], "PopupCommon/descText");
+        return n ? n->value("text", "") : std::string();
+    };
+    struct Case {
+        const char* file;
+        int coins;
+        bool iapLong;
+        bool inShop;      // the shop is open in this dump
+        bool longButton;  // the tall potion's buy button is shown
+        std::string dialog;
+        int marker;
+    } cases[] = {
+        {"shop_open.json", 0, false, true, true, "", 0},
+        {"coins_flying.json", 0, false, true, true, "", -999},  // delivered, still in the air
+        {"coins_landed.json", 500, false, true, true, "", -999},
+        {"cancelled.json", 500, false, true, true, "The purchase was cancelled.", -999},
+        {"long_bought.json", 500, true, true, false, "Thanks for buying Tall Potion!", -999},
+        {"long_reopened.json", 500, true, true, false, "", -999},
+        // Paid before the quit: given at the next start, and only then.
+        {"after_restart.json", 500 + 2750, true, false, false, "", -999},
+        {"second_restart.json", 500 + 2750, true, false, false, "", -999},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        auto dump = ReadDump(tmp.path() / c.file);
+        EXPECT_EQ(dump["record"].value("_nNyangCoin", -1), c.coins);
+        EXPECT_EQ(dump["record"].value("isIapLong", !c.iapLong), c.iapLong);
+        EXPECT_EQ(FindByPath(dump["ui"], "PopupShop/goContents") != nullptr, c.inShop);
+        EXPECT_EQ(FindByPath(dump["ui"], "goContentsRoot/iap_long/btnPurchase") != nullptr, c.longButton);
+        EXPECT_EQ(dialog(dump), c.dialog);
+        EXPECT_EQ(dump["prefs"].value("uid_shop_errMarket", 0), c.marker);
+        EXPECT_TRUE(dump["log"].empty()) << dump["log"].dump();
+    }
+}
