@@ -18,6 +18,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/World.h"
 #include "engine/services/DesktopAdvertNetwork.h"
+#include "engine/services/DesktopStore.h"
 
 namespace {
 
@@ -72,6 +73,8 @@ int main(int argc, char** argv) {
     }
     // Adverts on the desktop are a sponsor card the player can watch or close.
     Velqua::Engine::AdvertNetwork::SetCurrent(std::make_shared<Velqua::Engine::DesktopAdvertNetwork>());
+    // Purchases on the desktop are test purchases confirmed on a purchase sheet.
+    Velqua::Engine::Store::SetCurrent(std::make_shared<Velqua::Engine::DesktopStore>());
     Velqua::Engine::NativeDialog::SetCurrent(std::make_shared<Velqua::Engine::DesktopNativeDialog>());
     // Without a usable mixer the game plays on the silent device.
     auto audio = std::make_shared<Velqua::Engine::Backend::SdlAudioDevice>();

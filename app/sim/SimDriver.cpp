@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "app/sim/UiPreview.h"
@@ -12,6 +13,7 @@
 #include "engine/prefs/Preferences.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/World.h"
+#include "engine/services/LocalNotifications.h"
 #include "engine/tasks/Scheduler.h"
 #include "engine/ui/Graphic.h"
 #include "game/save/PlayerRecordJson.h"
@@ -85,8 +87,10 @@ SimDriver::~SimDriver() {
     Engine::PlatformLog::RemoveSink(_logSink);
     Engine::NativeDialog::SetCurrent(nullptr);
     Engine::AdvertNetwork::SetCurrent(nullptr);
+    Engine::Store::SetCurrent(nullptr);
     Engine::AudioDevice::SetCurrent(nullptr);
     Engine::Toast::SetCurrent(nullptr);
+    Engine::LocalNotifications::SetCurrent(nullptr);
 }
 
 bool SimDriver::Start(std::string& error) {
@@ -100,11 +104,16 @@ bool SimDriver::Start(std::string& error) {
     Engine::NativeDialog::SetCurrent(_dialog);
     _adverts = std::make_shared<Engine::ScriptedAdvertNetwork>();
     Engine::AdvertNetwork::SetCurrent(_adverts);
+    _store = std::make_shared<Engine::ScriptedStore>();
+    Engine::Store::SetCurrent(_store);
     _audio = std::make_shared<Engine::SilentAudioDevice>();
     Engine::AudioDevice::SetCurrent(_audio);
     // Toasts are recorded and shown in the dump, as a phone would show them over the game.
     _toast = std::make_shared<Engine::RecordingToast>();
     Engine::Toast::SetCurrent(_toast);
+    // Reminders are recorded, never delivered; the dump lists what is scheduled.
+    _notifications = std::make_shared<Engine::RecordingLocalNotifications>();
+    Engine::LocalNotifications::SetCurrent(_notifications);
     _host.Launch({_options.dataDir, _options.packagedDir, _clock, _options.language});
     if (_io.onLaunch) _io.onLaunch();
     Frame(kFrame);
@@ -115,6 +124,7 @@ void SimDriver::Frame(double dt) {
     Engine::World::Step(dt);
     _clock->Advance(Engine::TimeSpan::FromSeconds(dt));
     _adverts->Advance(Engine::Time::time());
+    _store->Advance(Engine::Time::time());
     if (Engine::Application::quitRequested() && !_quit) {
         _quit = true;
         _host.Shutdown();
@@ -130,7 +140,8 @@ void SimDriver::RunFor(double seconds) {
         if (!Engine::World::WantsNextFrame()) {
             auto next = Engine::Scheduler::SecondsUntilNextDeadline();
             // Advert events are due at game times of their own.
-            if (auto due = _adverts->nextDue()) {
+            for (auto due : {_adverts->nextDue(), _store->nextDue()}) {
+                if (!due) continue;
                 double in = std::max(0.0, *due - Engine::Time::time());
                 next = next ? std::min(*next, in) : in;
             }
@@ -321,6 +332,8 @@ bool SimDriver::Execute(const std::string& rawLine, std::string& error) {
         } else if (w[1] == "quit") {
             _quit = true;
             _host.Shutdown();
+            // What the store had still to say was for the game that is gone.
+            _store->DropPending();
             return true;
         } else {
             error = "app: pause, resume or quit: " + w[1];
@@ -332,6 +345,7 @@ bool SimDriver::Execute(const std::string& rawLine, std::string& error) {
     if (cmd == "restart") {
         if (!need(1)) return false;
         _host.Shutdown();
+        _store->DropPending();
         _quit = false;
         _host.Launch({_options.dataDir, _options.packagedDir, _clock, _options.language});
         if (_io.onLaunch) _io.onLaunch();
@@ -370,12 +384,33 @@ bool SimDriver::Execute(const std::string& rawLine, std::string& error) {
         return true;
     }
     if (cmd == "store") {
-        if (!need(2)) return false;
-        if (w[1] != "approve" && w[1] != "cancel" && w[1] != "fail") {
-            error = "store: approve, cancel or fail: " + w[1];
+        if (!need(w.size() >= 2 && w[1] == "init-fail" ? 3 : 2)) return false;
+        using O = Engine::ScriptedStore::Outcome;
+        using R = Engine::InitializationFailureReason;
+        static const std::map<std::string, O> outcomes = {
+            {"approve", O::Approve}, {"cancel", O::Cancel},       {"fail", O::Fail},
+            {"pending", O::Pending}, {"duplicate", O::Duplicate}, {"unavailable", O::Unavailable}};
+        static const std::map<std::string, R> reasons = {{"purchasing-unavailable", R::PurchasingUnavailable},
+                                                         {"no-products", R::NoProductsAvailable},
+                                                         {"app-not-known", R::AppNotKnown},
+                                                         {"other", R::Other}};
+        if (w[1] == "init-fail") {
+            auto it = reasons.find(w[2]);
+            if (it == reasons.end()) {
+                error =
+                    "store init-fail: purchasing-unavailable, no-products, app-not-known or other: " + w[2];
+                return false;
+            }
+            _store->SetNextInitializeFailure(it->second);
+            return true;
+        }
+        auto it = outcomes.find(w[1]);
+        if (it == outcomes.end()) {
+            error =
+                "store: approve, cancel, fail, pending, duplicate, unavailable or init-fail REASON: " + w[1];
             return false;
         }
-        _nextStore = w[1];
+        _store->SetNext(it->second);
         return true;
     }
     if (cmd == "preview") {
@@ -458,6 +493,12 @@ json SimDriver::Dump() const {
     }
     doc["sound"] = std::move(sound);
     doc["toasts"] = _toast ? _toast->shown() : std::vector<std::string>{};
+    json notifications = json::array();
+    if (_notifications)
+        for (const auto& n : _notifications->scheduled())
+            notifications.push_back(
+                {{"id", n.id}, {"delaySeconds", n.delaySeconds}, {"title", n.title}, {"text", n.text}});
+    doc["notifications"] = std::move(notifications);
     doc["time"] = {{"clock", _clock ? _clock->Now().ToIso8601() : ""}, {"gameSeconds", Engine::Time::time()}};
     // Rows of each table that loaded; a table that failed (and those after it) is absent.
     json tables = json::object();

@@ -17,7 +17,9 @@
 #include "engine/platform/NativeDialog.h"
 #include "engine/platform/Toast.h"
 #include "engine/scene/GameObject.h"
+#include "engine/services/LocalNotifications.h"
 #include "engine/services/ScriptedAdvertNetwork.h"
+#include "engine/services/ScriptedStore.h"
 #include "engine/time/Clock.h"
 
 namespace Velqua {
@@ -69,10 +71,11 @@ private:
     std::shared_ptr<Engine::ScriptedAdvertNetwork> _adverts;
     std::shared_ptr<Engine::SilentAudioDevice> _audio;
     std::shared_ptr<Engine::RecordingToast> _toast;
+    std::shared_ptr<Engine::RecordingLocalNotifications> _notifications;
     std::vector<std::string> _logLines;
     int _logSink = 0;
     bool _quit = false;
-    std::string _nextStore = "approve";
+    std::shared_ptr<Engine::ScriptedStore> _store;
 };
 
 }  // namespace Velqua

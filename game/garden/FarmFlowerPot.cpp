@@ -8,6 +8,7 @@
 #include "game/save/UserData.h"
 #include "game/screens/PopupResult.h"
 #include "game/screens/PopupSelectSeed.h"
+#include "game/screens/PopupShop.h"
 #include "game/services/ADMobManager.h"
 #include "game/shell/Container.h"
 #include "game/sound/SoundManager.h"
@@ -225,7 +226,7 @@ void FarmFlowerPot::OnClickCoinTree() {
 
 void FarmFlowerPot::OnClickShop() {
     SoundManager::Instance()->sfx()->Play(E_SFX::button);
-    // The shop screen comes with the store; until it is in, the button only clicks.
+    PopupManager::Instance()->Show<PopupShop>();
 }
 
 void FarmFlowerPot::OnClickCollection() {

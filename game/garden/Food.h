@@ -8,6 +8,9 @@ namespace Velqua {
 
 class Food : public Engine::Component {
 public:
+    // The five foods, by their number in the food table ("Food_1" is FOOD1).
+    enum class E_Type : int { FOOD1 = 1, FOOD2 = 2, FOOD3 = 3, FOOD4 = 4, FOOD5 = 5 };
+
     void Initialize() { _bInitialize = true; }
     bool isInitialized() const { return _bInitialize; }
 

@@ -12,9 +12,14 @@
 #include "game/save/PlayerPrefsManager.h"
 #include "game/save/RecordTables.h"
 #include "game/save/UserData.h"
+#include "game/screens/PopupBooster.h"
+#include "game/screens/PopupFood.h"
 #include "game/screens/PopupSetting.h"
+#include "game/screens/PopupShop.h"
+#include "game/screens/PopupUpgrade.h"
 #include "game/services/ADMobManager.h"
-#include "game/services/ServiceSeams.h"
+#include "game/services/InAppPurchaser.h"
+#include "game/services/PurchaseGrant.h"
 #include "game/shell/Debug.h"
 #include "game/shell/VelqSDK.h"
 #include "game/shell/YieldInstructionCache.h"
@@ -160,7 +165,10 @@ void Lobby::SetNyangCoinText() {
     _textNyangCoin->SetText(Engine::CompositeFormat("{0:n0}", {UserData::Record().nyangCoin()}));
 }
 
-void Lobby::OnPurchaseIAP(const std::string&) {}
+void Lobby::OnPurchaseIAP(const std::string& productId) {
+    // A purchase the store delivers at start-up was paid for: its goods are given now.
+    PurchaseGrant::GrantOwed(productId);
+}
 
 void Lobby::OnPurchaseCoin(const std::string& key) {
     Tree* tree = _farm ? _farm->tree() : nullptr;
@@ -194,12 +202,18 @@ void Lobby::OnRewardAD() {
 
 void Lobby::OnClickBooster() {
     SoundManager::Instance()->sfx()->Play(E_SFX::button);
-    // The booster screen opens once the store is ready; it comes with the shop screens.
-    ServiceSeams::InitializeStore([] {}, nullptr);
+    // The booster screen opens once the store is ready.
+    Engine::Handle<Lobby> self(this);
+    InAppPurchaser::Instance()->Initialize([] { PopupManager::Instance()->Show<PopupBooster>(); },
+                                           [self](const std::string& productId) {
+                                               if (Lobby* lobby = self.Get()) lobby->OnPurchaseIAP(productId);
+                                           },
+                                           true);
 }
 
 void Lobby::OnClickUpgrade() {
     SoundManager::Instance()->sfx()->Play(E_SFX::button);
+    PopupManager::Instance()->Show<PopupUpgrade>();
     SetActive(_goAlarmUpgradeInButton, false);
     PlayerPrefsManager::SetInt("auib", 0);
     TutorialManager::CheckAndExecute(TutorialManager::E_Type::UPGRADE_UI);
@@ -207,6 +221,7 @@ void Lobby::OnClickUpgrade() {
 
 void Lobby::OnClickFood() {
     SoundManager::Instance()->sfx()->Play(E_SFX::button);
+    PopupManager::Instance()->Show<PopupFood>();
     SetActive(_goFoodTutoArrow, false);
     TutorialManager::CheckAndExecute(TutorialManager::E_Type::FOOD_ARROW);
 }
@@ -220,6 +235,7 @@ void Lobby::OnClickCollection() {
 
 void Lobby::OnClickCoinPlus() {
     SoundManager::Instance()->sfx()->Play(E_SFX::button);
+    PopupManager::Instance()->Show<PopupShop>();
 }
 
 void Lobby::OnClickSetting() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/save/PlayerPrefsManager.h"
+#include "game/services/PurchaseGrant.h"
 #include "game/services/ServiceSeams.h"
 #include "game/ui/PopupCommon.h"
 #include "game/ui/PopupManager.h"
@@ -61,7 +62,9 @@ void SequenceNotice::ShowBySequence(E_Type type) {
                     ServiceSeams::HideCover("IN_APP_PURCHASE_CONSUME");
                     SequenceNotice::Instance().ShowBySequence();
                 },
-                [] {
+                [](const std::string& productId) {
+                    // The goods of the purchase the store owed are given before the notice.
+                    PurchaseGrant::GrantOwed(productId);
                     if (PopupCommon* popup = PopupManager::Instance()->Show<PopupCommon>())
                         popup->OneButtonWithStringtable("120007",
                                                         [] { SequenceNotice::Instance().ShowBySequence(); });

@@ -88,7 +88,7 @@ void CommonData::RepairLists() {
 }
 
 void CommonData::Save() {
-    _nLeaveTime = GetDiffFromStandard();
+    MarkLeaveTime();
     AbstractData<CommonData>::Save();
 }
 
@@ -222,10 +222,17 @@ std::string CommonData::GetFoodId(int nIndex) {
     return Utility::UseStringBuilder("Food_{0}", nIndex);
 }
 
-void CommonData::SetFoodIndex(int) {
-    // Only one food is in the game: whatever was asked, food 3 starts for its full time.
-    _nFoodIndex = FOOD_INDEX;
-    const Table_FoodRow* row = RecordTables::Food(GetFoodId(FOOD_INDEX));
+void CommonData::SetFoodIndex(int nFoodIndex) {
+    // The food given becomes the cat's food for its own time. A number without a food row
+    // (the renewal when a food has run out asks for 0) serves the standard meal.
+    const TableManager* tables = RecordTables::Loaded();
+    const Table_FoodRow* row =
+        tables && nFoodIndex != 0 ? tables->GetFoodRow(GetFoodId(nFoodIndex)) : nullptr;
+    if (!row && nFoodIndex != 0)
+        Debug::LogError("CommonData.SetFoodIndex: no Food row " + GetFoodId(nFoodIndex) +
+                        "; the standard meal is served");
+    _nFoodIndex = row ? nFoodIndex : FOOD_INDEX;
+    if (!row) row = RecordTables::Food(GetFoodId(FOOD_INDEX));
     // Without its row the food ends now, so time away is not counted as starved twice.
     SetCoolTime(E_GoalTime::FOOD, row ? row->time : 0);
 }

@@ -42,6 +42,8 @@ public:
     void FirstLaunch() override;
     void Initialize() override;
     void Save() override;
+    // The record as of now is what a save writes: its leave time is set to now.
+    void MarkLeaveTime() { _nLeaveTime = GetDiffFromStandard(); }
 
     // Standard seconds: whole seconds from 1 January 2020 00:00 local time to the local
     // clock, rounded half to even. Past the 32-bit range it stays at the limit.

@@ -3,14 +3,20 @@
 #include <functional>
 #include <map>
 
+#include "game/screens/PopupBooster.h"
+#include "game/screens/PopupFood.h"
 #include "game/screens/PopupFullness.h"
 #include "game/screens/PopupHappiness.h"
 #include "game/screens/PopupHealth.h"
 #include "game/screens/PopupSetting.h"
+#include "game/screens/PopupShop.h"
 #include "game/screens/PopupTutoBook.h"
 #include "game/screens/PopupTutoGardening.h"
 #include "game/screens/PopupTutoTip.h"
 #include "game/screens/PopupTutoUpgrade.h"
+#include "game/screens/PopupUpgrade.h"
+#include "game/screens/PopupUpgradeCondition.h"
+#include "game/screens/PopupUpgradeSuccess.h"
 #include "game/ui/PopupManager.h"
 #include "game/ui/PopupTemplates.h"
 
@@ -25,6 +31,12 @@ void RegisterScreenPopupTemplates() {
     PopupTemplates::Register("PopupTutoUpgrade", &ScreenTemplates::BuildPopupTutoUpgrade);
     PopupTemplates::Register("PopupTutoBook", &ScreenTemplates::BuildPopupTutoBook);
     PopupTemplates::Register("PopupTutoTip", &ScreenTemplates::BuildPopupTutoTip);
+    PopupTemplates::Register("PopupShop", &ScreenTemplates::BuildPopupShop);
+    PopupTemplates::Register("PopupUpgrade", &ScreenTemplates::BuildPopupUpgrade);
+    PopupTemplates::Register("PopupUpgradeCondition", &ScreenTemplates::BuildPopupUpgradeCondition);
+    PopupTemplates::Register("PopupUpgradeSuccess", &ScreenTemplates::BuildPopupUpgradeSuccess);
+    PopupTemplates::Register("PopupBooster", &ScreenTemplates::BuildPopupBooster);
+    PopupTemplates::Register("PopupFood", &ScreenTemplates::BuildPopupFood);
 }
 
 namespace {
@@ -46,6 +58,12 @@ bool ShowScreenPopup(const std::string& typeName) {
         Shower<PopupTutoUpgrade>("PopupTutoUpgrade"),
         Shower<PopupTutoBook>("PopupTutoBook"),
         Shower<PopupTutoTip>("PopupTutoTip"),
+        Shower<PopupShop>("PopupShop"),
+        Shower<PopupUpgrade>("PopupUpgrade"),
+        Shower<PopupUpgradeCondition>("PopupUpgradeCondition"),
+        Shower<PopupUpgradeSuccess>("PopupUpgradeSuccess"),
+        Shower<PopupBooster>("PopupBooster"),
+        Shower<PopupFood>("PopupFood"),
     };
     auto it = showers.find(typeName);
     return it != showers.end() && it->second();

@@ -1,11 +1,16 @@
 // The object templates of the game screens' popups, registered with the popup templates
-// by the popups' type names: the three stat popups, the settings and the four how-to
-// books. Each builder makes the whole tree, inactive, under the given parent.
+// by the popups' type names: the three stat popups, the settings, the four how-to
+// books, the upgrade screens, the boosters and the food. Each builder makes the whole
+// tree, inactive, under the given parent.
 #pragma once
 
 #include <string>
 
 #include "engine/scene/GameObject.h"
+
+namespace Velqua {
+class BoosterElement;
+}
 
 namespace Velqua {
 
@@ -23,6 +28,14 @@ struct ScreenTemplates {
     static Engine::GameObject* BuildPopupTutoUpgrade(Engine::GameObject* parent);
     static Engine::GameObject* BuildPopupTutoBook(Engine::GameObject* parent);
     static Engine::GameObject* BuildPopupTutoTip(Engine::GameObject* parent);
+    static Engine::GameObject* BuildPopupShop(Engine::GameObject* parent);
+    static Engine::GameObject* BuildPopupUpgrade(Engine::GameObject* parent);
+    static Engine::GameObject* BuildPopupUpgradeCondition(Engine::GameObject* parent);
+    static Engine::GameObject* BuildPopupUpgradeSuccess(Engine::GameObject* parent);
+    static Engine::GameObject* BuildPopupBooster(Engine::GameObject* parent);
+    static Engine::GameObject* BuildPopupFood(Engine::GameObject* parent);
+    // One offer row of the booster popup at height y, or none for an offer that does not exist.
+    static BoosterElement* BuildBoosterRow(Engine::GameObject* root, bool isPurchase, int index, float y);
 };
 
 }  // namespace Velqua

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "game/services/InAppPurchaser.h"
 #include "game/shell/Debug.h"
 #include "game/sound/SoundManager.h"
 #include "game/ui/CoverManager.h"
@@ -54,9 +55,9 @@ void ShowMessage(const std::string& stringId) {
         popup->OneButtonWithStringtable(stringId);
 }
 
-// The store is not part of the game yet: it is ready at once and has nothing to deliver.
-void InitializeStore(std::function<void()> onInitialized, std::function<void()>) {
-    if (onInitialized) onInitialized();
+void InitializeStore(std::function<void()> onInitialized,
+                     std::function<void(const std::string& productId)> onPurchaseCompleted) {
+    InAppPurchaser::Instance()->Initialize(std::move(onInitialized), std::move(onPurchaseCompleted), true);
 }
 
 }  // namespace Velqua::ServiceSeams

@@ -17,7 +17,8 @@ void ResumeMusic();
 // The game's one-button dialog with the localized text of a string id.
 void ShowMessage(const std::string& stringId);
 // Brings the store up with the loading cover allowed: onInitialized when it is ready,
-// onPurchaseCompleted when a pending purchase is delivered.
-void InitializeStore(std::function<void()> onInitialized, std::function<void()> onPurchaseCompleted);
+// onPurchaseCompleted with the product id when a pending purchase is delivered.
+void InitializeStore(std::function<void()> onInitialized,
+                     std::function<void(const std::string& productId)> onPurchaseCompleted);
 
 }  // namespace Velqua::ServiceSeams

@@ -5,6 +5,7 @@
 #include "game/effects/EffectManager.h"
 #include "game/garden/CoinFruit.h"
 #include "game/garden/LobbyBuilder.h"
+#include "game/services/InAppPurchaser.h"
 #include "game/shell/Container.h"
 #include "game/shell/InitScreenBuilder.h"
 #include "game/shell/MainThreadQueue.h"
@@ -25,6 +26,7 @@ void BuildContainer(Engine::Scene&) {
     // The shell lives in this scene and goes with it on a soft restart.
     VelqSDK::Instance();
     MainThreadQueue::Instance();
+    InAppPurchaser::Instance();
     // The game's own font (the default font, shipped with the packaged data).
     FontManager::Instance()->arrFont = {Engine::Font()};
     GameObject::Create("SoundManager", root)->AddComponent<SoundManager>()->LoadPackagedClips();

@@ -14,6 +14,9 @@
 #include "game/save/LocalPacketManager.h"
 #include "game/save/PlayerPrefsManager.h"
 #include "game/save/UserData.h"
+#include "game/services/InAppPurchaser.h"
+#include "game/services/LocalPushManager.h"
+#include "game/services/PurchaseGrant.h"
 #include "game/shell/TextAssetSource.h"
 #include "game/sound/SoundManager.h"
 #include "game/tables/FontManager.h"
@@ -72,6 +75,8 @@ void SetUserId(const std::string& uid) {
 }
 void InitializePlayerRecord() {
     UserData::Instance().Initialize();
+    // Purchases paid for and not yet given (a kill on the way) are given now, once.
+    PurchaseGrant::SettleAtStartup();
 }
 void InitializeTimers() {
     TimerManager::Instance()->SetInterval(1.0f);
@@ -89,12 +94,24 @@ void ShowStartupNotices(std::function<void()> onComplete) {
 void InitializeLobby() {
     if (Lobby* lobby = Lobby::InstanceIfExists()) lobby->Initialize();
 }
-void InitializeStore() {}
+void InitializeStore() {
+    InAppPurchaser::Instance()->Initialize(
+        nullptr,
+        [](const std::string& productId) {
+            if (Lobby* lobby = Lobby::InstanceIfExists())
+                lobby->OnPurchaseIAP(productId);
+            else
+                PurchaseGrant::GrantOwed(productId);
+        },
+        true);
+}
 void CheckTutorialAfterStart() {
     TutorialManager::CheckAndExecute(TutorialManager::E_Type::HARVEST_POPUP);
 }
 
-void CancelAllLocalPush() {}
+void CancelAllLocalPush() {
+    LocalPushManager::Instance().CancelAllLocalPushNotification();
+}
 void ApplyTimeAway() {
     // After a long absence the player is told what happened meanwhile.
     WelcomeBack::ApplyTimeAwayAndGreet();
@@ -112,7 +129,9 @@ void SaveAll() {
     EffectManager::CreditPendingNow();
     UserData::Instance().SaveAllToLocal();
 }
-void SendAllLocalPush() {}
+void SendAllLocalPush() {
+    LocalPushManager::Instance().SendAllLocalPush();
+}
 
 bool IsInputCoverShown() {
     CoverManager* cover = CoverManager::InstanceIfExists();
@@ -158,7 +177,9 @@ void ResetStores() {
     LocalDataManager::Instance().Reset();
     PlayerPrefsManager::Reset();
 }
-void ClearStore() {}
+void ClearStore() {
+    InAppPurchaser::Clear();
+}
 void ReplacePlainManagers() {
     JsonManager::NewInstance();
     // Starts again at Unknown and reads the stored language on its next Initialize.

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Time.h"
 #include "engine/prefs/Preferences.h"
+#include "engine/services/ScriptedStore.h"
 #include "game/garden/SequenceNotice.h"
 #include "game/garden/TutorialManager.h"
 #include "game/save/PlayerPrefsManager.h"
+#include "game/services/InAppPurchaser.h"
+#include "game/ui/CoverManager.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -39,15 +43,29 @@ TEST_F(StartupNotices, WithNoPendingPurchaseTheSequenceCompletesAtOnceAndOnlyOnc
     EXPECT_EQ(done, 1);
 }
 
-TEST_F(StartupNotices, APendingPurchaseIsListedAndWorkedOffBeforeStartUpGoesOn) {
+TEST_F(StartupNotices, APendingPurchaseIsListedAndWorkedOffUnderTheCoverOnceTheStoreIsReady) {
+    auto store = std::make_shared<Engine::ScriptedStore>();
+    store->SetDataFolder(dir.str());
+    store->SetSameThread(true);
+    Engine::Store::SetCurrent(store);
+    InAppPurchaser::Clear();
     PlayerPrefsManager::SetInt(PlayerPrefsManager::PURCHASE_ERROR_MARKET, 1);
     SequenceNotice::NewInstance();
     EXPECT_EQ(SequenceNotice::Instance().queue(), std::vector<E>{E::REMAIN_TRANSACTION_ERROR_MARKET});
     int done = 0;
     SequenceNotice::Instance().SetOnComplete([&] { ++done; });
     SequenceNotice::Instance().ShowBySequence();
+    EXPECT_EQ(done, 0) << "start-up waits for the store";
+    EXPECT_TRUE(CoverManager::Instance()->IsHeld(CoverManager::E_Type::IN_APP_PURCHASE_CONSUME));
+    for (int i = 0; i < 30 && !done; ++i) {
+        RunFrames(1);
+        store->Advance(Engine::Time::time());
+    }
     EXPECT_EQ(done, 1);
     EXPECT_TRUE(SequenceNotice::Instance().queue().empty());
+    EXPECT_FALSE(CoverManager::Instance()->IsShowInHierarchy());
+    InAppPurchaser::Clear();
+    Engine::Store::SetCurrent(nullptr);
 }
 
 TEST_F(StartupNotices, AddAndInsertNeverListANoticeTwice) {

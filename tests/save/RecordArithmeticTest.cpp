@@ -299,7 +299,7 @@ TEST_F(RecordArithmeticTest, CoinsNeverGoBelowZeroOrWrapAround) {
     CommonData::SetCoinChangedListener({});
 }
 
-TEST_F(RecordArithmeticTest, FoodAlwaysStartsFoodThreeForItsFullTime) {
+TEST_F(RecordArithmeticTest, TheRenewalAfterAFoodRunsOutServesTheStandardMealForItsFullTime) {
     CommonData& d = NewRecord();
     d.SetFoodIndex(0);
     EXPECT_EQ(d.foodIndex(), 3);
@@ -313,6 +313,41 @@ TEST_F(RecordArithmeticTest, FoodAlwaysStartsFoodThreeForItsFullTime) {
     for (int i = 0; i < 5; ++i) d.GetEquipmentData(E_Equipment::FENCE)->Upgrade();
     EXPECT_EQ(d.GetEquipmentData(E_Equipment::FENCE)->level, 4);
     EXPECT_EQ(d.GetEquipmentData(E_Equipment::FENCE)->displayLevel, 4);
+}
+
+// Foods with times and bonuses of their own; the standard meal is Food_3.
+class FoodChoiceTest : public SaveFixture {
+protected:
+    void SetUp() override {
+        SaveFixture::SetUp();
+        auto texts = RecordTablesText();
+        texts["Food"] = Csv("id,type,name,price,rarity,value,time", "string,string,string,int,int,float,int",
+                            "Food_1,MEAL,F_1,0,1,5,5400\nFood_3,MEAL,F_3,0,3,20,10800\n"
+                            "Food_5,MEAL,F_5,100,5,30,43200\n");
+        LoadTables(texts);
+    }
+};
+
+TEST_F(FoodChoiceTest, TheFoodGivenBecomesTheCatsFoodForItsOwnTime) {
+    struct Case {
+        int given;
+        int current;
+        int seconds;
+    } cases[] = {{1, 1, 5400}, {5, 5, 43200}, {3, 3, 10800}, {0, 3, 10800}, {4, 3, 10800}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        CommonData& d = NewRecord();
+        Advance(100);
+        d.SetFoodIndex(c.given);
+        EXPECT_EQ(d.foodIndex(), c.current);
+        EXPECT_EQ(d.GetCoolTime(E_GoalTime::FOOD), c.seconds);
+    }
+    // The food's rare bonus is the one of the food the cat has now.
+    CommonData& d = NewRecord();
+    d.SetFoodIndex(5);
+    float withSteak = d.RareBonus();
+    d.SetFoodIndex(1);
+    EXPECT_NEAR(withSteak - d.RareBonus(), 0.25f, 1e-5f);
 }
 
 TEST_F(RecordArithmeticTest, PotCatsCountByGroupFromTheHarvests) {

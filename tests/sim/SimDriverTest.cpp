@@ -528,6 +528,18 @@ std::vector<std::string> TextsOf(const nlohmann::json& nodes, const std::string&
     return out;
 }
 
+// The stored levels of one piece of equipment: {level, displayLevel}.
+std::pair<int, int> EquipmentLevels(const nlohmann::json& record, const std::string& kind) {
+    for (const auto& e : record["_listEquipmentData"])
+        if (e.value("eEquipment", "") == kind) return {e.value("level", -1), e.value("displayLevel", -1)};
+    return {-1, -1};
+}
+
+std::string TextAt(const nlohmann::json& ui, const std::string& path) {
+    const nlohmann::json* node = FindByPath(ui, path);
+    return node ? node->value("text", "") : "<missing " + path + ">";
+}
+
 }  // namespace
 
 TEST(SimDriver, ANewPlayersFirstDay) {
@@ -601,4 +613,132 @@ TEST(SimDriver, GardenMarksDrawUnderPopupsAndFlyingCoinsOverThem) {
     ASSERT_GE(flight, 0) << "a coin is in the air";
     ASSERT_GE(dialog, 0) << "the lack-of-coins notice is open";
     EXPECT_GT(flight, dialog) << "the coin flies over the notice";
+}
+
+TEST(SimDriver, CoinsBuyAnUpgradeABoosterAndFoodAndTheChoicesAreKept) {
+    Velqua::Test::TempDir tmp;
+    SimRun r = RunSim((tmp.path() / "data").string(),
+                      std::string(VELQUA_SOURCE_DIR) + "/tests/e2e/economy.sim", tmp.str());
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto dump = [&](const char* name) { return ReadDump(tmp.path() / name); };
+
+    // Four full trees and the first tree upgrade leave exactly the water's price.
+    auto earned = dump("earned.json");
+    ASSERT_EQ(earned["record"].value("_nNyangCoin", -1), 120);
+    ASSERT_TRUE(earned["record"]["_dicCatCollectData"].contains("OWO-04")) << "the water's required cat";
+    auto open = dump("upgrade_open.json");
+    ASSERT_EQ(open["record"].value("_nNyangCoin", -1), 100);
+    EXPECT_EQ(TextAt(open["ui"], "PopupUpgrade/UpgradeElement1/buttonUpgrade/textCoin"), "100");
+    EXPECT_EQ(TextAt(open["ui"], "PopupUpgrade/coinTop/textCoin"), "100");
+    EXPECT_EQ(FindByPath(open["ui"], "Farm/imageWater"), nullptr) << "nothing placed yet";
+
+    auto upgraded = dump("upgraded.json");
+    EXPECT_EQ(upgraded["record"].value("_nNyangCoin", -1), 0);
+    EXPECT_EQ(EquipmentLevels(upgraded["record"], "WATER"), std::make_pair(2, 2));
+    EXPECT_EQ(TextAt(upgraded["ui"], "PopupUpgrade/coinTop/textCoin"), "0");
+    EXPECT_EQ(TextAt(upgraded["ui"], "textNyangCoin"), "0");
+    EXPECT_EQ(TextAt(upgraded["ui"], "PopupUpgradeSuccess/textLevel"), "Lv.2");
+    EXPECT_NE(FindByPath(upgraded["ui"], "PopupUpgradeSuccess/arrGoCircle1"), nullptr);
+    EXPECT_EQ(FindByPath(upgraded["ui"], "PopupUpgradeSuccess/arrGoCircle2"), nullptr);
+    EXPECT_NE(FindByPath(upgraded["ui"], "PopupUpgradeSuccess/arrGoThumb1"), nullptr);
+    EXPECT_EQ(FindByPath(upgraded["ui"], "PopupUpgradeSuccess/arrGoThumb0"), nullptr);
+    EXPECT_NE(FindByPath(upgraded["ui"], "Farm/imageWater"), nullptr) << "the garden shows the new water";
+    // The next level's cat cannot have grown yet: the row names it.
+    EXPECT_EQ(TextAt(upgraded["ui"], "PopupUpgrade/UpgradeElement1/buttonLock/textNextCatId"),
+              "Harvest OWO-09 once to unlock this upgrade.");
+
+    // Down to the first look and not below it; the garden takes the water away.
+    for (const char* name : {"display_1.json", "display_still_1.json"}) {
+        SCOPED_TRACE(name);
+        auto d = dump(name);
+        EXPECT_EQ(EquipmentLevels(d["record"], "WATER"), std::make_pair(2, 1));
+        EXPECT_EQ(TextAt(d["ui"], "PopupUpgrade/UpgradeElement1/textLevel"), "Lv.1");
+        EXPECT_EQ(FindByPath(d["ui"], "Farm/imageWater"), nullptr);
+        EXPECT_FALSE(FindByPath(d["ui"], "UpgradeElement1/buttonLeft")->value("interactable", true));
+        EXPECT_TRUE(FindByPath(d["ui"], "UpgradeElement1/buttonRight")->value("interactable", false));
+    }
+    EXPECT_EQ(TextAt(dump("condition.json")["ui"], "PopupUpgradeCondition/textCatId"), "OWO-09");
+
+    // A restart keeps the look chosen; right goes up to the level owned and no further.
+    auto restarted = dump("restarted.json");
+    EXPECT_EQ(EquipmentLevels(restarted["record"], "WATER"), std::make_pair(2, 1));
+    EXPECT_EQ(FindByPath(restarted["ui"], "Farm/imageWater"), nullptr);
+    EXPECT_EQ(TextAt(dump("reopened.json")["ui"], "PopupUpgrade/UpgradeElement1/textLevel"), "Lv.1");
+    auto display2 = dump("display_2.json");
+    EXPECT_EQ(EquipmentLevels(display2["record"], "WATER"), std::make_pair(2, 2));
+    EXPECT_EQ(TextAt(display2["ui"], "PopupUpgrade/UpgradeElement1/textLevel"), "Lv.2");
+    EXPECT_FALSE(FindByPath(display2["ui"], "UpgradeElement1/buttonRight")->value("interactable", true));
+
+    // The speed booster on an empty tree: refused, nothing spent.
+    auto refused = dump("booster_refused.json");
+    EXPECT_EQ(TextAt(refused["ui"], "PopupCommon/descText"), "There are no fruits on the tree yet.");
+    EXPECT_EQ(FindByPath(refused["ui"], "PopupCommon/buttonRight"), nullptr) << "a notice, not a question";
+    EXPECT_EQ(refused["record"].value("_nNyangCoin", -1), 0);
+    // With fruits on the tree: confirmed, paid and applied.
+    auto before = dump("before_booster.json");
+    const int coins = before["record"].value("_nNyangCoin", -1);
+    ASSERT_GE(coins, 10);
+    ASSERT_GT(SpawnedSlots(before["record"]), 0);
+    EXPECT_EQ(TextAt(dump("booster_confirm.json")["ui"], "PopupCommon/descText"), "Buy Bloom Dust?");
+    auto bought = dump("booster_bought.json");
+    EXPECT_EQ(bought["record"].value("_nNyangCoin", -1), coins - 10);
+    EXPECT_EQ(FindByPath(bought["ui"], "PopupBooster"), nullptr);
+
+    // Fed: the food chosen is the cat's food for its three hours, and the reminder is set.
+    auto fed = dump("fed.json");
+    EXPECT_EQ(fed["record"].value("_nFoodIndex", -1), 2);
+    EXPECT_EQ(fed["record"].value("_nNyangCoin", -1), coins - 10) << "a free food";
+    EXPECT_EQ(TextAt(fed["ui"], "Farm/goFood/textFoodTime"), "3h");
+    ASSERT_EQ(fed["notifications"].size(), 1u) << fed["notifications"].dump(1);
+    EXPECT_EQ(fed["notifications"][0].value("id", -1), 5);
+    EXPECT_EQ(fed["notifications"][0].value("delaySeconds", -1), 10800);
+    EXPECT_EQ(fed["notifications"][0].value("title", ""), "Velqua Garden");
+    EXPECT_FALSE(fed["notifications"][0].value("text", "").empty());
+    EXPECT_TRUE(fed["log"].empty()) << fed["log"].dump(1);
+    // Leaving keeps the reminder; coming back before the food runs out cancels it.
+    EXPECT_EQ(dump("left.json")["notifications"].size(), 1u);
+    auto returned = dump("returned.json");
+    EXPECT_TRUE(returned["notifications"].empty()) << returned["notifications"].dump(1);
+    EXPECT_EQ(returned["record"].value("_nFoodIndex", -1), 2) << "the food bought lasts on";
+}
+
+TEST(SimDriver, TheShopGrantsWhatWasPaidForOnceAcrossQuitsAndRestarts) {
+    Velqua::Test::TempDir tmp;
+    SimRun r = RunSim((tmp.path() / "data").string(), std::string(VELQUA_SOURCE_DIR) + "/tests/e2e/shop.sim",
+                      tmp.str(), "", "--lang en");
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto dialog = [](const nlohmann::json& d) {
+        const nlohmann::json* n = FindByPath(d["ui"], "PopupCommon/descText");
+        return n ? n->value("text", "") : std::string();
+    };
+    struct Case {
+        const char* file;
+        int coins;
+        bool iapLong;
+        bool inShop;      // the shop is open in this dump
+        bool longButton;  // the tall potion's buy button is shown
+        std::string dialog;
+        int marker;
+    } cases[] = {
+        {"shop_open.json", 0, false, true, true, "", 0},
+        {"coins_flying.json", 0, false, true, true, "", -999},  // delivered, still in the air
+        {"coins_landed.json", 500, false, true, true, "", -999},
+        {"cancelled.json", 500, false, true, true, "The purchase was cancelled.", -999},
+        {"long_bought.json", 500, true, true, false, "Thanks for buying Tall Potion!", -999},
+        {"long_reopened.json", 500, true, true, false, "", -999},
+        // Paid before the quit: given at the next start, and only then.
+        {"after_restart.json", 500 + 2750, true, false, false, "", -999},
+        {"second_restart.json", 500 + 2750, true, false, false, "", -999},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        auto dump = ReadDump(tmp.path() / c.file);
+        EXPECT_EQ(dump["record"].value("_nNyangCoin", -1), c.coins);
+        EXPECT_EQ(dump["record"].value("isIapLong", !c.iapLong), c.iapLong);
+        EXPECT_EQ(FindByPath(dump["ui"], "PopupShop/goContents") != nullptr, c.inShop);
+        EXPECT_EQ(FindByPath(dump["ui"], "goContentsRoot/iap_long/btnPurchase") != nullptr, c.longButton);
+        EXPECT_EQ(dialog(dump), c.dialog);
+        EXPECT_EQ(dump["prefs"].value("uid_shop_errMarket", 0), c.marker);
+        EXPECT_TRUE(dump["log"].empty()) << dump["log"].dump();
+    }
 }

@@ -452,15 +452,22 @@ TEST_F(ContentTest, CommandsCoverEveryStatAndWayToPay) {
         EXPECT_EQ(ways[stat], (std::set<std::string>{"AD", "BASIC", "COIN"})) << stat;
 }
 
-TEST_F(ContentTest, EveryFoodShowsWhatFeedingReallyDoes) {
-    // Feeding always starts the standard meal, Food_3, for its time; the other rows
-    // must not promise another duration or bonus than the one the cat gets.
+TEST_F(ContentTest, EveryFoodFeedsForAWhileAndThePaidOnesAreWorthTheirPrice) {
+    // A food that runs out is renewed with the standard meal, Food_3, so it must be free;
+    // a food bought with coins must feed at least as long and as well as the free meal.
     const Table_FoodRow& meal = *tables->GetFoodRow("Food_3");
-    EXPECT_GT(meal.time, 0);
-    for (const auto& [id, row] : tables->GetFood()->dicFoodRow) {
-        EXPECT_EQ(row.time, meal.time) << id;
-        EXPECT_EQ(row.value, meal.value) << id;
-        EXPECT_EQ(row.price, meal.price) << id;
+    EXPECT_EQ(meal.price, 0);
+    for (int n = 1; n <= 5; ++n) {
+        const Table_FoodRow* row = tables->GetFoodRow("Food_" + std::to_string(n));
+        ASSERT_NE(row, nullptr) << n;
+        EXPECT_GT(row->time, 0) << row->id;
+        // The food popup draws five stars.
+        EXPECT_GE(row->rarity, 1) << row->id;
+        EXPECT_LE(row->rarity, 5) << row->id;
+        if (row->price > 0) {
+            EXPECT_GE(row->time, meal.time) << row->id;
+            EXPECT_GT(row->value, meal.value) << row->id;
+        }
     }
 }
 
