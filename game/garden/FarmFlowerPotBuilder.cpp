@@ -72,6 +72,8 @@ FarmFlowerPot* Build(GameObject* parent) {
     auto* cat = root->AddComponent<CatFlower>();
     cat->_rtCat = rtCat;
     cat->_rtBg = bg;
+    // A tall cat scrolls from this height on, so at its top its face stays below the gauges.
+    cat->CAT_MIN_HEIGHT_FOR_MOVE = 560.0f;
 
     // The pot stands on the background, which scrolls with the cat, so it stays in view
     // while the pot is empty; its front is drawn over the cat's feet.

@@ -11,6 +11,7 @@
 #include "game/garden/FarmFlowerPotBuilder.h"
 #include "game/screens/PopupResult.h"
 #include "game/screens/PopupSelectSeed.h"
+#include "game/shell/GameConfig.h"
 #include "game/ui/PopupCommon.h"
 #include "game/ui/PopupManager.h"
 #include "tests/support/GardenFixture.h"
@@ -24,6 +25,9 @@ protected:
         GardenFixture::SetUp();
         pot = FarmFlowerPotBuilder::Build(canvas);
         cat = pot->CatFlower();
+        sceneScrollHeight = cat->CAT_MIN_HEIGHT_FOR_MOVE;
+        // The scroll arithmetic is checked with the class's own default.
+        cat->CAT_MIN_HEIGHT_FOR_MOVE = CatFlower().CAT_MIN_HEIGHT_FOR_MOVE;
     }
     // A grown cat of the first kind at the given step and growth, started on the pot.
     void Grow(int step, int growTall) {
@@ -43,6 +47,7 @@ protected:
 
     FarmFlowerPot* pot = nullptr;
     CatFlower* cat = nullptr;
+    float sceneScrollHeight = 0;
 };
 
 TEST(HeightText, MetresAndCentimetres) {
@@ -137,6 +142,36 @@ TEST_F(FlowerPot, ATallCatRestartsScrolledToItsTopWithTheArrows) {
     EXPECT_FLOAT_EQ(CatY(), -540 - 250);
     EXPECT_FLOAT_EQ(BgY(), -960 - 250);
     EXPECT_FLOAT_EQ(cat->_rtCat->transform().size().y, 1000);
+}
+
+// Scrolled to its top, a tall cat's ears stay clear of the gauges above the pot: the
+// pot's scene lowers the height from which the cat scrolls so its face fits below them.
+TEST_F(FlowerPot, ATallCatsFaceStaysBelowTheGauges) {
+    cat->CAT_MIN_HEIGHT_FOR_MOVE = sceneScrollHeight;
+    Engine::Camera* camera = Engine::Camera::Find(GameConfig::CAMERA_UI);
+    ASSERT_NE(camera, nullptr);
+    auto screenTop = [&](Engine::GameObject* go) {
+        float top = 1e9f;
+        for (Engine::Vector2 c : go->transform().GetWorldCorners())
+            top = std::min(top, camera->WorldToScreenPoint({c.x, c.y, 0}).y);
+        return top;
+    };
+    auto screenBottom = [&](Engine::GameObject* go) {
+        float bottom = -1e9f;
+        for (Engine::Vector2 c : go->transform().GetWorldCorners())
+            bottom = std::max(bottom, camera->WorldToScreenPoint({c.x, c.y, 0}).y);
+        return bottom;
+    };
+    float gauges = 0;
+    for (Engine::Button* b : {pot->CatFlowerState()->_btnHappiness, pot->CatFlowerState()->_btnFullness,
+                              pot->CatFlowerState()->_btnHealth})
+        gauges = std::max(gauges, screenBottom(b->gameObject()));
+    for (int tall : {800, 2000, 5000}) {
+        SCOPED_TRACE(tall);
+        Grow(3, tall);
+        RunFor(0.3);
+        EXPECT_GE(screenTop(cat->_imgFace->gameObject()), gauges);
+    }
 }
 
 TEST_F(FlowerPot, AShortCatHasNoArrowsAndStandsAtItsPlace) {
