@@ -9,9 +9,9 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/prefs/Preferences.h"
-#include "game/save/PlayerRecordJson.h"
 #include "engine/scene/World.h"
 #include "engine/tasks/Scheduler.h"
+#include "game/save/PlayerRecordJson.h"
 #include "game/ui/UiPreview.h"
 
 namespace Velqua {
@@ -295,6 +295,20 @@ bool SimDriver::Execute(const std::string& rawLine, std::string& error) {
     if (cmd == "click") {
         if (!need(2)) return false;
         return Click(w[1], error);
+    }
+    if (cmd == "dismiss") {
+        // dismiss NAME: clicks NAME while such an object is there (notices that come one
+        // after another, as many as the harvest made); none there is no error.
+        if (!need(2)) return false;
+        for (int i = 0; i < 100 && !_quit; ++i) {
+            if (!FindObject(w[1])) {
+                RunFor(0.5);  // the next notice may still be on its way
+                if (!FindObject(w[1])) return true;
+            }
+            if (!Click(w[1], error)) return false;
+            RunFor(0.5);
+        }
+        return true;
     }
     if (cmd == "key") {
         if (!need(2)) return false;

@@ -3,14 +3,22 @@
 #include <functional>
 #include <map>
 
+#include "game/screens/PopupCatBook.h"
+#include "game/screens/PopupCatBookCondition.h"
+#include "game/screens/PopupCatBookInfo.h"
+#include "game/screens/PopupCatBookUndiscovered.h"
+#include "game/screens/PopupCatPotBook.h"
 #include "game/screens/PopupFullness.h"
 #include "game/screens/PopupHappiness.h"
 #include "game/screens/PopupHealth.h"
+#include "game/screens/PopupMedalGet.h"
+#include "game/screens/PopupNewFind.h"
 #include "game/screens/PopupSetting.h"
 #include "game/screens/PopupTutoBook.h"
 #include "game/screens/PopupTutoGardening.h"
 #include "game/screens/PopupTutoTip.h"
 #include "game/screens/PopupTutoUpgrade.h"
+#include "game/screens/PopupUnlockEquipment.h"
 #include "game/ui/PopupManager.h"
 #include "game/ui/PopupTemplates.h"
 
@@ -25,6 +33,14 @@ void RegisterScreenPopupTemplates() {
     PopupTemplates::Register("PopupTutoUpgrade", &ScreenTemplates::BuildPopupTutoUpgrade);
     PopupTemplates::Register("PopupTutoBook", &ScreenTemplates::BuildPopupTutoBook);
     PopupTemplates::Register("PopupTutoTip", &ScreenTemplates::BuildPopupTutoTip);
+    PopupTemplates::Register("PopupCatBook", &ScreenTemplates::BuildPopupCatBook);
+    PopupTemplates::Register("PopupCatBookCondition", &ScreenTemplates::BuildPopupCatBookCondition);
+    PopupTemplates::Register("PopupCatBookInfo", &ScreenTemplates::BuildPopupCatBookInfo);
+    PopupTemplates::Register("PopupCatBookUndiscovered", &ScreenTemplates::BuildPopupCatBookUndiscovered);
+    PopupTemplates::Register("PopupCatPotBook", &ScreenTemplates::BuildPopupCatPotBook);
+    PopupTemplates::Register("PopupNewFind", &ScreenTemplates::BuildPopupNewFind);
+    PopupTemplates::Register("PopupMedalGet", &ScreenTemplates::BuildPopupMedalGet);
+    PopupTemplates::Register("PopupUnlockEquipment", &ScreenTemplates::BuildPopupUnlockEquipment);
 }
 
 namespace {
@@ -46,6 +62,14 @@ bool ShowScreenPopup(const std::string& typeName) {
         Shower<PopupTutoUpgrade>("PopupTutoUpgrade"),
         Shower<PopupTutoBook>("PopupTutoBook"),
         Shower<PopupTutoTip>("PopupTutoTip"),
+        Shower<PopupCatBook>("PopupCatBook"),
+        Shower<PopupCatBookCondition>("PopupCatBookCondition"),
+        Shower<PopupCatBookInfo>("PopupCatBookInfo"),
+        Shower<PopupCatBookUndiscovered>("PopupCatBookUndiscovered"),
+        Shower<PopupCatPotBook>("PopupCatPotBook"),
+        Shower<PopupNewFind>("PopupNewFind"),
+        Shower<PopupMedalGet>("PopupMedalGet"),
+        Shower<PopupUnlockEquipment>("PopupUnlockEquipment"),
     };
     auto it = showers.find(typeName);
     return it != showers.end() && it->second();

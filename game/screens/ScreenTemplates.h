@@ -1,6 +1,7 @@
 // The object templates of the game screens' popups, registered with the popup templates
-// by the popups' type names: the three stat popups, the settings and the four how-to
-// books. Each builder makes the whole tree, inactive, under the given parent.
+// by the popups' type names: the three stat popups, the settings, the four how-to
+// books, the two cat books with their popups and the notices of the lobby's queue. Each builder makes the
+// whole tree, inactive, under the given parent.
 #pragma once
 
 #include <string>
@@ -23,6 +24,14 @@ struct ScreenTemplates {
     static Engine::GameObject* BuildPopupTutoUpgrade(Engine::GameObject* parent);
     static Engine::GameObject* BuildPopupTutoBook(Engine::GameObject* parent);
     static Engine::GameObject* BuildPopupTutoTip(Engine::GameObject* parent);
+    static Engine::GameObject* BuildPopupCatBook(Engine::GameObject* parent);
+    static Engine::GameObject* BuildPopupCatBookCondition(Engine::GameObject* parent);
+    static Engine::GameObject* BuildPopupCatBookInfo(Engine::GameObject* parent);
+    static Engine::GameObject* BuildPopupCatBookUndiscovered(Engine::GameObject* parent);
+    static Engine::GameObject* BuildPopupCatPotBook(Engine::GameObject* parent);
+    static Engine::GameObject* BuildPopupNewFind(Engine::GameObject* parent);
+    static Engine::GameObject* BuildPopupMedalGet(Engine::GameObject* parent);
+    static Engine::GameObject* BuildPopupUnlockEquipment(Engine::GameObject* parent);
 };
 
 }  // namespace Velqua
