@@ -4,7 +4,7 @@
 
 #include "engine/util/CompositeFormat.h"
 #include "game/save/UserData.h"
-#include "game/sound/SoundManager.h"
+#include "game/shell/ShellSeams.h"
 #include "game/tables/TableManager.h"
 #include "game/ui/LocalText.h"
 
@@ -45,19 +45,19 @@ void PopupCatBook::SetPage() {
 }
 
 void PopupCatBook::OnClickLeft() {
-    SoundManager::Instance()->sfx()->Play(E_SFX::button);
+    ShellSeams::PlayButtonSound();
     if (--_nCurrentPage < 1) _nCurrentPage = MAX_PAGE;
     SetPage();
 }
 
 void PopupCatBook::OnClickRight() {
-    SoundManager::Instance()->sfx()->Play(E_SFX::button);
+    ShellSeams::PlayButtonSound();
     if (++_nCurrentPage > MAX_PAGE) _nCurrentPage = 1;
     SetPage();
 }
 
 void PopupCatBook::OnClickX() {
-    SoundManager::Instance()->sfx()->Play(E_SFX::button);
+    ShellSeams::PlayButtonSound();
     Hide();
 }
 

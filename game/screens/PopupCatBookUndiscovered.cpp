@@ -1,6 +1,6 @@
 #include "game/screens/PopupCatBookUndiscovered.h"
 
-#include "game/sound/SoundManager.h"
+#include "game/shell/ShellSeams.h"
 
 namespace Velqua {
 
@@ -8,7 +8,7 @@ void PopupCatBookUndiscovered::VelqAwake() {
     for (Engine::Button* b : {_buttonX, _buttonApply})
         if (b)
             b->onClick.AddListener([this] {
-                SoundManager::Instance()->sfx()->Play(E_SFX::button);
+                ShellSeams::PlayButtonSound();
                 Hide();
             });
 }

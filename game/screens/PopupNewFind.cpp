@@ -1,6 +1,7 @@
 #include "game/screens/PopupNewFind.h"
 
 #include "game/shell/CommonResource.h"
+#include "game/shell/ShellSeams.h"
 #include "game/sound/SoundManager.h"
 #include "game/tables/TableManager.h"
 #include "game/ui/LocalText.h"
@@ -30,7 +31,7 @@ void PopupNewFind::SetData(const std::string& strCatId) {
 }
 
 void PopupNewFind::OnClickApply() {
-    SoundManager::Instance()->sfx()->Play(E_SFX::button);
+    ShellSeams::PlayButtonSound();
     Hide();
 }
 

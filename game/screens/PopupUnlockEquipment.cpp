@@ -1,5 +1,6 @@
 #include "game/screens/PopupUnlockEquipment.h"
 
+#include "game/shell/ShellSeams.h"
 #include "game/sound/SoundManager.h"
 
 namespace Velqua {
@@ -14,7 +15,7 @@ void PopupUnlockEquipment::OnShow() {
 }
 
 void PopupUnlockEquipment::OnClickApply() {
-    SoundManager::Instance()->sfx()->Play(E_SFX::button);
+    ShellSeams::PlayButtonSound();
     Hide();
 }
 

@@ -14,8 +14,11 @@ class ScreenTemplatesTest : public ScreenFixture {};
 TEST_F(ScreenTemplatesTest, EveryPopupOpensByItsNameWithAllItsTextsInBothLanguages) {
     LoadTables();
     const TableManager* tables = TableManager::Instance();
-    for (const char* name : {"PopupHappiness", "PopupFullness", "PopupHealth", "PopupSetting",
-                             "PopupTutoGardening", "PopupTutoUpgrade", "PopupTutoBook", "PopupTutoTip"}) {
+    for (const char* name :
+         {"PopupHappiness", "PopupFullness", "PopupHealth", "PopupSetting", "PopupTutoGardening",
+          "PopupTutoUpgrade", "PopupTutoBook", "PopupTutoTip", "PopupCatBook", "PopupCatBookCondition",
+          "PopupCatBookInfo", "PopupCatBookUndiscovered", "PopupCatPotBook", "PopupNewFind", "PopupMedalGet",
+          "PopupUnlockEquipment"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(ShowScreenPopup(name));
         Settle();
