@@ -297,14 +297,20 @@ bool SimDriver::Execute(const std::string& rawLine, std::string& error) {
         return Click(w[1], error);
     }
     if (cmd == "dismiss") {
-        // dismiss NAME: clicks NAME while such an object is there (notices that come one
-        // after another, as many as the harvest made); none there is no error.
-        if (!need(2)) return false;
+        // dismiss NAME [PREFIX]: clicks NAME while such an object is there (notices that come
+        // one after another, as many as a harvest made); none there is no error. With a
+        // prefix, each one is dumped first to PREFIX_1.json, PREFIX_2.json, ...
+        if (w.size() != 2 && w.size() != 3) {
+            error = "dismiss takes a name and an optional dump prefix: " + line;
+            return false;
+        }
         for (int i = 0; i < 100 && !_quit; ++i) {
             if (!FindObject(w[1])) {
                 RunFor(0.5);  // the next notice may still be on its way
                 if (!FindObject(w[1])) return true;
             }
+            if (w.size() == 3 && !Execute("dump " + w[2] + "_" + std::to_string(i + 1) + ".json", error))
+                return false;
             if (!Click(w[1], error)) return false;
             RunFor(0.5);
         }
