@@ -299,7 +299,7 @@ bool SimDriver::Execute(const std::string& rawLine, std::string& error) {
     if (cmd == "dismiss") {
         // dismiss NAME [PREFIX]: clicks NAME while such an object is there (notices that come
         // one after another, as many as a harvest made); none there is no error. With a
-        // prefix, each one is dumped first to PREFIX_1.json, PREFIX_2.json, ...
+        // prefix, each one is dumped and drawn first (PREFIX_1.json and .png, PREFIX_2...)
         if (w.size() != 2 && w.size() != 3) {
             error = "dismiss takes a name and an optional dump prefix: " + line;
             return false;
@@ -309,8 +309,11 @@ bool SimDriver::Execute(const std::string& rawLine, std::string& error) {
                 RunFor(0.5);  // the next notice may still be on its way
                 if (!FindObject(w[1])) return true;
             }
-            if (w.size() == 3 && !Execute("dump " + w[2] + "_" + std::to_string(i + 1) + ".json", error))
-                return false;
+            if (w.size() == 3) {
+                std::string file = w[2] + "_" + std::to_string(i + 1);
+                if (!Execute("dump " + file + ".json", error)) return false;
+                if (_io.savePng && !_io.savePng(file + ".png", error)) return false;
+            }
             if (!Click(w[1], error)) return false;
             RunFor(0.5);
         }

@@ -64,7 +64,7 @@ CoinFruit* CoinFruit::BuildTemplate(GameObject* parent) {
     fruit->_goDefault = GameObject::CreateRect("goDefault", root, kFruitSize);
     fruit->_imageFace = FaceImage("imageFace", fruit->_goDefault, {0, 0}, Engine::Color::White());
     fruit->_goLock = GameObject::CreateRect("goLock", root, kFruitSize);
-    fruit->_imageFaceLock = FaceImage("imageFaceLock", fruit->_goLock, {0, 0}, {0.36f, 0.32f, 0.38f, 1});
+    fruit->_imageFaceLock = FaceImage("imageFaceLock", fruit->_goLock, {0, 0}, {0.2f, 0.17f, 0.24f, 1});
     fruit->_goLock->SetActive(false);
     return fruit;
 }

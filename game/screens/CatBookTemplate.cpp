@@ -61,12 +61,12 @@ GameObject* Panel(const std::string& name, GameObject* parent, Vector2 pos, Vect
 
 // The NEW mark: a pink plate with the word.
 GameObject* NewBadge(GameObject* parent, Vector2 pos) {
-    GameObject* go = Rect("goNew", parent, pos, {128, 56});
+    GameObject* go = Rect("goNew", parent, pos, {136, 70});
     auto* img = go->AddComponent<Image>();
     img->SetSprite(Sprite::Load("ui/button_pill_pink_normal.svg", SpriteBorder{64, 40, 64, 24}));
     img->SetType(Image::Type::Sliced);
     img->SetRaycastTarget(false);
-    Text* t = Label("textNew", go, {0, 3}, {104, 40}, 30, 18, UiBuild::Ink::White);
+    Text* t = Label("textNew", go, {0, 5}, {104, 44}, 32, 18, UiBuild::Ink::White);
     SetLocalText(t, "UI_New");
     return go;
 }
@@ -151,27 +151,27 @@ GameObject* ScreenTemplates::BuildPopupCatBookCondition(GameObject* parent) {
 }
 
 GameObject* ScreenTemplates::BuildPopupCatBookInfo(GameObject* parent) {
-    constexpr Vector2 kWindow{900, 1500};
+    constexpr Vector2 kWindow{900, 1360};
     Frame f = BuildFrame(parent, "PopupCatBookInfo", kWindow, "UI_CatBook");
     auto* popup = f.root->AddComponent<PopupCatBookInfo>();
-    popup->_textCatId = Label("textCatId", f.root, {0, 620}, {400, 50}, 34, 20, INK);
-    popup->_textName = Label("textName", f.root, {0, 555}, {700, 76}, 56, 28, PINK_INK);
+    popup->_textCatId = Label("textCatId", f.root, {0, 550}, {400, 50}, 34, 20, INK);
+    popup->_textName = Label("textName", f.root, {0, 485}, {700, 76}, 56, 28, PINK_INK);
     for (size_t i = 0; i < popup->_arrGoRarity.size(); ++i)
         popup->_arrGoRarity[i] = Picture("arrGoRarity_" + std::to_string(i), f.root, "effects/star.svg",
-                                         {-70.0f + 70.0f * static_cast<float>(i), 480}, {68, 68})
+                                         {-70.0f + 70.0f * static_cast<float>(i), 410}, {68, 68})
                                      ->gameObject();
-    Picture("glow", f.root, "effects/rare_glow.svg", {0, 240}, {420, 420});
-    CatPicture(f.root, {0, 300}, 1.0f, "imageCatFace", "imageCatBody", popup->_imageCatFace,
+    Picture("glow", f.root, "effects/rare_glow.svg", {0, 170}, {420, 420});
+    CatPicture(f.root, {0, 230}, 1.0f, "imageCatFace", "imageCatBody", popup->_imageCatFace,
                popup->_imageCatBody);
-    popup->_textDesc = Label("textDesc", f.root, {0, -10}, {780, 150}, 38, 22, INK);
+    popup->_textDesc = Label("textDesc", f.root, {0, -80}, {780, 150}, 38, 22, INK);
     struct Line {
         const char* name;
         const char* labelId;
         Engine::Text** value;
         float y;
-    } lines[] = {{"rowCollectCount", "UI_HarvestCount", &popup->_textCollectCount, -190},
-                 {"rowNyangCoin", "UI_Price", &popup->_textNyangCoin, -330},
-                 {"rowMaxTall", "UI_BestHeight", &popup->_textMaxTall, -470}};
+    } lines[] = {{"rowCollectCount", "UI_HarvestCount", &popup->_textCollectCount, -250},
+                 {"rowNyangCoin", "UI_Price", &popup->_textNyangCoin, -380},
+                 {"rowMaxTall", "UI_BestHeight", &popup->_textMaxTall, -510}};
     const char* valueNames[] = {"textCollectCount", "textNyangCoin", "textMaxTall"};
     for (size_t i = 0; i < 3; ++i) {
         GameObject* row = Panel(lines[i].name, f.root, {0, lines[i].y}, {780, 120}, false);
@@ -206,7 +206,7 @@ namespace {
 // name, a line of text and the OK button; the medal notice adds the medal beside the cat.
 template <class P>
 GameObject* BuildCatNotice(GameObject* parent, const char* name, bool medal) {
-    constexpr Vector2 kWindow{860, 1200};
+    constexpr Vector2 kWindow{860, 1100};
     Frame f = BuildFrame(parent, name, kWindow, "UI_CatBook");
     auto* popup = f.root->AddComponent<P>();
     Picture("glow", f.root, "effects/rare_glow.svg", {medal ? -120.0f : 0.0f, 250}, {460, 460});
@@ -221,7 +221,7 @@ GameObject* BuildCatNotice(GameObject* parent, const char* name, bool medal) {
     } else {
         SetLocalText(message, "UI_NewFind");
     }
-    popup->_buttonApply = OkButton(f.root, "buttonApply", -430);
+    popup->_buttonApply = OkButton(f.root, "buttonApply", -400);
     popup->animatorRoot = Finish(f);
     return f.root;
 }

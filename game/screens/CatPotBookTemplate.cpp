@@ -54,8 +54,8 @@ CatPotBookCollectionItem* BuildItem(GameObject* page, const std::string& id, Vec
                                          {-44.0f + 44.0f * static_cast<float>(i), -size.y / 2 + 38}, {44, 44})
                                      ->gameObject());
     GameObject* badge = Sliced("goNew", go, "ui/button_pill_pink_normal.svg",
-                               {-size.x / 2 + 66, size.y / 2 - 30}, {112, 50}, {64, 40, 64, 24}, false);
-    Text* t = Label("textNew", badge, {0, 3}, {92, 36}, 28, 16, UiBuild::Ink::White);
+                               {-size.x / 2 + 66, size.y / 2 - 30}, {120, 66}, {64, 40, 64, 24}, false);
+    Text* t = Label("textNew", badge, {0, 5}, {92, 40}, 28, 16, UiBuild::Ink::White);
     SetLocalText(t, "UI_New");
     item->_goNew = badge;
     return item;

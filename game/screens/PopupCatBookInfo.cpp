@@ -49,9 +49,9 @@ void PopupCatBookInfo::SetCommon(const std::string& strCatId) {
         if (_arrGoRarity[i]) _arrGoRarity[i]->SetActive(static_cast<int>(i) < row->rarity);
     if (_textDesc) _textDesc->SetText(LocalText::Get(row->description));
     if (_textNyangCoin) _textNyangCoin->SetText(Engine::CompositeFormat("{0:n0}", {row->price}));
-    if (_textMaxTall)
-        _textMaxTall->SetText(
-            CatFlower::GetMeter(static_cast<float>(UserData::Record().GetBestTall(strCatId))));
+    // A cat never grown in the pot has no height to show.
+    int best = UserData::Record().GetBestTall(strCatId);
+    if (_textMaxTall) _textMaxTall->SetText(best > 0 ? CatFlower::GetMeter(static_cast<float>(best)) : "-");
 }
 
 }  // namespace Velqua
