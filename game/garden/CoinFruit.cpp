@@ -214,6 +214,12 @@ void CoinFruit::SetCatSprite(const std::string& strCatId, bool bLock) {
     if (!face) return;
     if (_imageFace) _imageFace->SetSprite(face);
     if (_imageFaceLock) _imageFaceLock->SetSprite(face);
+    // A template that draws bodies too gets the cat's own.
+    if (_imageBody || _imageBodyLock) {
+        Engine::Sprite body = CommonResource::Instance()->GetCatBody(n);
+        if (_imageBody) _imageBody->SetSprite(body);
+        if (_imageBodyLock) _imageBodyLock->SetSprite(body);
+    }
     if (_goShadow)
         if (auto* shadow = _goShadow->GetComponent<Engine::Image>()) shadow->SetSprite(face);
     if (_goRare) _goRare->SetActive(!bLock && IsRareCat(strCatId));

@@ -61,12 +61,8 @@ GameObject* Panel(const std::string& name, GameObject* parent, Vector2 pos, Vect
 
 // The NEW mark: a pink plate with the word.
 GameObject* NewBadge(GameObject* parent, Vector2 pos) {
-    GameObject* go = Rect("goNew", parent, pos, {136, 70});
-    auto* img = go->AddComponent<Image>();
-    img->SetSprite(Sprite::Load("ui/button_pill_pink_normal.svg", SpriteBorder{64, 40, 64, 24}));
-    img->SetType(Image::Type::Sliced);
-    img->SetRaycastTarget(false);
-    Text* t = Label("textNew", go, {0, 5}, {104, 44}, 32, 18, UiBuild::Ink::White);
+    GameObject* go = Picture("goNew", parent, "ui/badge_new.svg", pos, {140, 64})->gameObject();
+    Text* t = Label("textNew", go, {0, 2}, {108, 44}, 34, 18, UiBuild::Ink::White);
     SetLocalText(t, "UI_New");
     return go;
 }

@@ -53,9 +53,10 @@ CatPotBookCollectionItem* BuildItem(GameObject* page, const std::string& id, Vec
         item->_goStars.push_back(Picture("goStars_" + std::to_string(i), go, "effects/star.svg",
                                          {-44.0f + 44.0f * static_cast<float>(i), -size.y / 2 + 38}, {44, 44})
                                      ->gameObject());
-    GameObject* badge = Sliced("goNew", go, "ui/button_pill_pink_normal.svg",
-                               {-size.x / 2 + 66, size.y / 2 - 30}, {120, 66}, {64, 40, 64, 24}, false);
-    Text* t = Label("textNew", badge, {0, 5}, {92, 40}, 28, 16, UiBuild::Ink::White);
+    GameObject* badge =
+        Picture("goNew", go, "ui/badge_new.svg", {-size.x / 2 + 70, size.y / 2 - 32}, {122, 56})
+            ->gameObject();
+    Text* t = Label("textNew", badge, {0, 2}, {96, 38}, 30, 16, UiBuild::Ink::White);
     SetLocalText(t, "UI_New");
     item->_goNew = badge;
     return item;
