@@ -7,7 +7,9 @@
 #include "engine/input/Input.h"
 #include "game/garden/CollectionAlarm.h"
 #include "game/garden/Lobby.h"
+#include "game/garden/LobbyBuilder.h"
 #include "game/save/PlayerPrefsManager.h"
+#include "game/screens/PopupCatBook.h"
 #include "game/screens/PopupMedalGet.h"
 #include "game/screens/PopupNewFind.h"
 #include "game/screens/PopupUnlockEquipment.h"
@@ -152,6 +154,30 @@ TEST_F(CollectionAlarmTest, AHarvestDuringANoticeQueuesBehindItAndAMedalNoticeSh
     EXPECT_EQ(OnScreen(), "PopupMedalGet OWO-12");
     CloseNotice();
     EXPECT_EQ(OnScreen(), "PopupNewFind OWO-20");
+}
+
+}  // namespace
+}  // namespace Velqua::Test
+
+namespace Velqua::Test {
+namespace {
+
+class LobbyBadges : public GardenFixture {};
+
+TEST_F(LobbyBadges, TheStoredBadgesShowAndTheBookButtonOpensTheBookAndClearsItsOwn) {
+    PlayerPrefsManager::SetInt("acbib", 1);
+    PlayerPrefsManager::SetInt("auib", 1);
+    Lobby* lobby = LobbyBuilder::Build(canvas);
+    lobby->Initialize();
+    EXPECT_TRUE(lobby->_goAlarmCatBookInButton->activeSelf());
+    EXPECT_TRUE(lobby->_goAlarmUpgradeInButton->activeSelf());
+    lobby->_buttonCollection->Press();
+    RunFor(0.5);
+    EXPECT_TRUE(PopupManager::Instance()->IsShow<PopupCatBook>());
+    EXPECT_FALSE(lobby->_goAlarmCatBookInButton->activeSelf());
+    EXPECT_EQ(PlayerPrefsManager::GetInt("acbib", -1), 0);
+    EXPECT_TRUE(lobby->_goAlarmUpgradeInButton->activeSelf())
+        << "the upgrades' badge is the upgrade button's";
 }
 
 }  // namespace

@@ -250,12 +250,6 @@ TEST_F(FlowerPot, ATallCatsViewDrawsWithEveryPicture) {
     EXPECT_EQ(magenta, 0);
 }
 
-}  // namespace
-}  // namespace Velqua::Test
-
-namespace Velqua::Test {
-namespace {
-
 TEST_F(FlowerPot, ThePotCatShowsItsNameAndASeedShowsNone) {
     Grow(1, 0);
     EXPECT_TRUE(cat->_goCatName->activeSelf());

@@ -562,8 +562,9 @@ TEST(SimDriver, TheBooksShowWhatTheTreeAndThePotCollectedWithTheirNotices) {
     EXPECT_EQ(FindByPath(caught["ui"], "PopupNewFind/imageFace")->value("sprite", ""), FaceFile(first));
     EXPECT_EQ(caught["record"]["_dicCatCollectData"][first].value("count", 0), 1);
     EXPECT_EQ(caught["prefs"].value("uid_acbib", 0), 1);
-    EXPECT_NE(FindByPath(caught["ui"], "buttonCollection/badge"), nullptr) << "the book has something new";
-    EXPECT_EQ(FindByPath(dump("book.json")["ui"], "buttonCollection/badge"), nullptr)
+    EXPECT_NE(FindByPath(caught["ui"], "buttonCollection/goAlarmCatBookInButton"), nullptr)
+        << "the book has something new";
+    EXPECT_EQ(FindByPath(dump("book.json")["ui"], "buttonCollection/goAlarmCatBookInButton"), nullptr)
         << "opening it clears it";
 
     // Page 1 of the book: the caught cat with its name and NEW; the others not found yet.
