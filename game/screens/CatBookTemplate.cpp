@@ -187,7 +187,9 @@ GameObject* ScreenTemplates::BuildPopupCatBookUndiscovered(GameObject* parent) {
     constexpr Vector2 kWindow{820, 760};
     Frame f = BuildFrame(parent, "PopupCatBookUndiscovered", kWindow, "Notice");
     auto* popup = f.root->AddComponent<PopupCatBookUndiscovered>();
-    Picture("imageQuestion", f.root, "ui/lock.svg", {0, 160}, {120, 120});
+    // A cat's dark shape: someone is still to be met.
+    Picture("imageSilhouette", f.root, "cats/cat_face_05.svg", {0, 160}, {150, 138})
+        ->SetColor({0.2f, 0.17f, 0.24f, 1});
     Text* message = Label("textMessage", f.root, {0, -20}, {700, 200}, 42, 24, INK);
     SetLocalText(message, "UI_Undiscovered");
     popup->_buttonApply = OkButton(f.root, "buttonApply", -230);
