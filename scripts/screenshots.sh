@@ -3,8 +3,9 @@
 #   scripts/screenshots.sh [OUTPUT_FOLDER]     (default: build/screenshots)
 # Each language gets its own folder of PNG files, made on fresh gardens from
 # tests/e2e/garden_shots.sim (the game's screens in play), tests/e2e/screens.sim (the
-# stat popups, the settings and every page of the how-to books) and
-# tests/e2e/economy_shots.sim (the upgrade, booster and food popups).
+# stat popups, the settings and every page of the how-to books),
+# tests/e2e/economy_shots.sim (the upgrade, booster and food popups) and tests/e2e/collection.sim
+# (both books, the detail, the requirements and the notices of new cats, upgrades and medals).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out="${1:-build/screenshots}"
@@ -14,7 +15,7 @@ e2e="$(pwd)/tests/e2e"
 for lang in ko en; do
     rm -rf "$out/$lang"
     mkdir -p "$out/$lang"
-    for script in garden_shots screens economy_shots; do
+    for script in garden_shots screens economy_shots collection; do
         (cd "$out/$lang" && "$sim" --data "$(pwd)/data" --lang "$lang" --script "$e2e/$script.sim")
         rm -rf "$out/$lang/data"
     done

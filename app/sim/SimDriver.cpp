@@ -311,6 +311,29 @@ bool SimDriver::Execute(const std::string& rawLine, std::string& error) {
         if (!need(2)) return false;
         return Click(w[1], error);
     }
+    if (cmd == "dismiss") {
+        // dismiss NAME [PREFIX]: clicks NAME while such an object is there (notices that come
+        // one after another, as many as a harvest made); none there is no error. With a
+        // prefix, each one is dumped and drawn first (PREFIX_1.json and .png, PREFIX_2...)
+        if (w.size() != 2 && w.size() != 3) {
+            error = "dismiss takes a name and an optional dump prefix: " + line;
+            return false;
+        }
+        for (int i = 0; i < 100 && !_quit; ++i) {
+            if (!FindObject(w[1])) {
+                RunFor(0.5);  // the next notice may still be on its way
+                if (!FindObject(w[1])) return true;
+            }
+            if (w.size() == 3) {
+                std::string file = w[2] + "_" + std::to_string(i + 1);
+                if (!Execute("dump " + file + ".json", error)) return false;
+                if (_io.savePng && !_io.savePng(file + ".png", error)) return false;
+            }
+            if (!Click(w[1], error)) return false;
+            RunFor(0.5);
+        }
+        return true;
+    }
     if (cmd == "key") {
         if (!need(2)) return false;
         if (w[1] != "back") {

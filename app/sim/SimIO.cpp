@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFrame.h"
 
@@ -38,8 +39,15 @@ SimIO MakeHeadlessSimIO() {
         return false;
     };
     io.describe = [](Engine::GameObject& go, nlohmann::json& node) {
-        if (auto* t = go.GetComponent<Engine::Text>(); t && t->isActiveAndEnabled())
+        if (auto* t = go.GetComponent<Engine::Text>(); t && t->isActiveAndEnabled()) {
             node["text"] = Engine::StripRichText(t->text());
+            // Colours given in the text itself (a requirement red or green).
+            if (t->supportRichText() && t->text() != node["text"].get<std::string>())
+                node["richText"] = t->text();
+        }
+        // Which picture an image shows, so a script can tell which cat a fruit or an entry is.
+        if (auto* img = go.GetComponent<Engine::Image>(); img && img->isActiveAndEnabled() && img->sprite())
+            node["sprite"] = img->sprite().name();
         if (auto* b = go.GetComponent<Engine::Button>())
             node["interactable"] = b->interactable() && b->isActiveAndEnabled();
     };

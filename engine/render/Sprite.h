@@ -28,6 +28,12 @@ public:
     static Sprite Load(std::string path, SpriteBorder border = {});
 
     const std::string& path() const { return _path; }
+    // The picture's file name without its folder ("cat_face_05.svg"); what scripts and
+    // dumps call the picture.
+    std::string name() const {
+        size_t slash = _path.find_last_of('/');
+        return slash == std::string::npos ? _path : _path.substr(slash + 1);
+    }
     Vector2 size() const { return _size; }
     const SpriteBorder& border() const { return _border; }
     Sprite WithBorder(SpriteBorder border) const;

@@ -17,6 +17,7 @@
 #include "game/shell/Container.h"
 #include "game/shell/Debug.h"
 #include "game/sound/SoundManager.h"
+#include "game/tables/TableManager.h"
 #include "game/ui/LocalText.h"
 #include "game/ui/PopupManager.h"
 
@@ -118,9 +119,18 @@ void CatFlower::SetGrowStepText() {
     _txtGrowStep->SetText(Engine::CompositeFormat(LocalText::Get("grow_step"), {Record().GrowStep()}));
 }
 
+void CatFlower::SetCatName() {
+    const std::string& catId = Record().CatId();
+    const TableManager* tables = RecordTables::Loaded();
+    const Table_Cat_PotRow* row = catId.empty() || !tables ? nullptr : tables->GetCat_PotRow(catId);
+    if (_goCatName) _goCatName->SetActive(row != nullptr);
+    if (_txtCatName) _txtCatName->SetText(row ? LocalText::Get(row->name) : std::string());
+}
+
 void CatFlower::SetCatSprite() {
     if (_imgLower) _imgLower->gameObject()->SetActive(false);
     SetPotActive(true);
+    SetCatName();
     const std::string& catId = Record().CatId();
     if (catId.empty()) return;
     int level = CatLevel(catId);
@@ -150,6 +160,7 @@ void CatFlower::ChangeCatFlower() {
 
 void CatFlower::ChangeSeed() {
     SetGrowStepText();
+    if (_goCatName) _goCatName->SetActive(false);
     CommonResource* art = CommonResource::Instance();
     if (_imgSeed) {
         _imgSeed->gameObject()->SetActive(true);

@@ -70,6 +70,9 @@ public:
     Engine::Button* _btnDown = nullptr;
     Engine::Button* _btnBottom = nullptr;
     Engine::Text* _txtGrowStep = nullptr;
+    // The name of the cat in the pot, on its plate; the plate is hidden while a seed is planted.
+    Engine::GameObject* _goCatName = nullptr;
+    Engine::Text* _txtCatName = nullptr;
     Engine::GameObject* _goUIs = nullptr;
     // The gauges, where a stat raised by a tap shows its gain (set by the pot view).
     Velqua::CatFlowerState* _catFlowerState = nullptr;
@@ -87,6 +90,8 @@ public:
 private:
     void SetGrowStepText();
     void SetCatSprite();
+    // Shows the name of the cat in the pot, or hides its plate when there is none.
+    void SetCatName();
     void SetArrowsActive(bool on);
     void SetPotActive(bool on);
     void MoveY(Engine::GameObject* go, float y, float duration);

@@ -5,10 +5,12 @@
 #include "engine/ui/Camera.h"
 #include "game/content/ResourceManager.h"
 #include "game/effects/EffectManager.h"
+#include "game/garden/CollectionAlarm.h"
 #include "game/garden/Farm.h"
 #include "game/garden/Tree.h"
 #include "game/garden/TutorialManager.h"
 #include "game/save/UserData.h"
+#include "game/shell/CommonResource.h"
 #include "game/shell/Container.h"
 #include "game/shell/Debug.h"
 #include "game/sound/SoundManager.h"
@@ -22,9 +24,10 @@ using Engine::Vector3;
 
 namespace {
 
-// Every fruit shows the same face, whatever its cat.
+// The template's face until the fruit knows its cat.
 constexpr const char* kFaceSprite = "cats/cat_face_01.svg";
 constexpr Vector2 kFruitSize{110, 101};
+constexpr Vector2 kGlowSize{176, 176};
 
 Engine::Image* FaceImage(const char* name, GameObject* parent, Vector2 offset, Engine::Color color) {
     GameObject* go = GameObject::CreateRect(name, parent, kFruitSize);
@@ -52,10 +55,16 @@ CoinFruit* CoinFruit::BuildTemplate(GameObject* parent) {
     fruit->_rectTrans = &root->transform();
     // A soft shadow: the face's own outline, dark and faint, a little lower.
     fruit->_goShadow = FaceImage("goShadow", root, {3, -9}, {0.30f, 0.20f, 0.12f, 0.28f})->gameObject();
+    // Behind the face, so a rare fruit stands out on a full tree.
+    fruit->_goRare = GameObject::CreateRect("goRare", root, kGlowSize);
+    auto* glow = fruit->_goRare->AddComponent<Engine::Image>();
+    glow->SetSprite(Engine::Sprite("effects/rare_glow.svg", kGlowSize));
+    glow->SetRaycastTarget(false);
+    fruit->_goRare->SetActive(false);
     fruit->_goDefault = GameObject::CreateRect("goDefault", root, kFruitSize);
     fruit->_imageFace = FaceImage("imageFace", fruit->_goDefault, {0, 0}, Engine::Color::White());
     fruit->_goLock = GameObject::CreateRect("goLock", root, kFruitSize);
-    fruit->_imageFaceLock = FaceImage("imageFaceLock", fruit->_goLock, {0, 0}, {0.36f, 0.32f, 0.38f, 1});
+    fruit->_imageFaceLock = FaceImage("imageFaceLock", fruit->_goLock, {0, 0}, {0.2f, 0.17f, 0.24f, 1});
     fruit->_goLock->SetActive(false);
     return fruit;
 }
@@ -118,8 +127,10 @@ void CoinFruit::Harvest() {
     if (_strCatId.empty())
         Debug::LogWarning("CoinFruit.Harvest: the fruit of slot " + std::to_string(_nIndex) +
                           " has no cat; nothing is added to the book");
-    else
+    else {
         record->AddCatCollectData(_strCatId);
+        CollectionAlarm::OnHarvest(*record, _strCatId, record->GetCatCollectData(_strCatId).count);
+    }
     slot->Reset();
 
     gameObject()->SetAsLastSibling();
@@ -185,7 +196,33 @@ void CoinFruit::Show() {
     if (_goDefault) _goDefault->SetActive(true);
     if (_goLock) _goLock->SetActive(false);
     if (_goShadow) _goShadow->SetActive(true);
+    if (const CatFlowerData* slot = data()) SetCatSprite(slot->catId, false);
     _nDragCount = 0;
+}
+
+bool CoinFruit::IsRareCat(const std::string& strCatId) {
+    const TableManager* tables = TableManager::InstanceIfExists();
+    const Table_CatRow* row = tables ? tables->GetCatRow(strCatId) : nullptr;
+    return row && row->rarity >= RARE_RARITY;
+}
+
+void CoinFruit::SetCatSprite(const std::string& strCatId, bool bLock) {
+    if (_goRare) _goRare->SetActive(false);
+    int n = CommonResource::CatNumber(strCatId);
+    if (n <= 0) return;
+    Engine::Sprite face = CommonResource::Instance()->GetCatFace(n);
+    if (!face) return;
+    if (_imageFace) _imageFace->SetSprite(face);
+    if (_imageFaceLock) _imageFaceLock->SetSprite(face);
+    // A template that draws bodies too gets the cat's own.
+    if (_imageBody || _imageBodyLock) {
+        Engine::Sprite body = CommonResource::Instance()->GetCatBody(n);
+        if (_imageBody) _imageBody->SetSprite(body);
+        if (_imageBodyLock) _imageBodyLock->SetSprite(body);
+    }
+    if (_goShadow)
+        if (auto* shadow = _goShadow->GetComponent<Engine::Image>()) shadow->SetSprite(face);
+    if (_goRare) _goRare->SetActive(!bLock && IsRareCat(strCatId));
 }
 
 void CoinFruit::Hide() {
@@ -195,15 +232,17 @@ void CoinFruit::Hide() {
     gameObject()->SetActive(false);
 }
 
-void CoinFruit::ShowInCatBook(const std::string&, bool bLock) {
+void CoinFruit::ShowInCatBook(const std::string& strId, bool bLock) {
     gameObject()->SetActive(true);
     if (_goDefault) _goDefault->SetActive(!bLock);
     if (_goLock) _goLock->SetActive(bLock);
     if (_goShadow) _goShadow->SetActive(false);
+    SetCatSprite(strId, bLock);
 }
 
 void CoinFruit::ChangeCatId(const std::string& strCatId) {
     if (CatFlowerData* slot = data()) slot->catId = strCatId;
+    if (gameObject()->activeSelf()) SetCatSprite(strCatId, false);
 }
 
 void CoinFruit::Recovery() {

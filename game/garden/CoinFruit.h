@@ -2,6 +2,8 @@
 // bound to that slot's fruit record. The record is what is saved (whether the slot holds
 // a fruit, which cat, its blossom and wither times); the fruit object shows it, waits in
 // the tree's pool while the slot is empty and turns a hit of the finger into a harvest.
+// It draws the face of its own cat, with a golden glow behind the rare ones; the cat book
+// uses the same drawing for its entries.
 #pragma once
 
 #include <string>
@@ -36,6 +38,12 @@ public:
     Engine::Image* _imageBodyLock = nullptr;  // none, as _imageBody
     Engine::GameObject* _goShadow = nullptr;
     Engine::Transform* _rectTrans = nullptr;
+    // The glow behind a rare cat's face.
+    Engine::GameObject* _goRare = nullptr;
+
+    // Cats of this rarity or more wear the glow.
+    static constexpr int RARE_RARITY = 2;
+    static bool IsRareCat(const std::string& strCatId);
 
     void VelqAwake() override;
 
@@ -56,7 +64,8 @@ public:
     void SetGoalTimeCurrent();
     void Show() override;
     void Hide() override;
-    // Draws the fruit as the cat book's picture: the silhouette while still locked.
+    // Draws the fruit as the cat book's picture of that cat: its face, or its dark
+    // silhouette while still locked.
     void ShowInCatBook(const std::string& strId, bool bLock);
     // Fruits neither wither nor grow grass here: these three all mean "on the tree".
     void Blossom() { SetState(E_State::BLOSSOM); }
@@ -86,6 +95,9 @@ protected:
 
 private:
     static CommonData* Record();
+    // Draws the cat's face on the normal look, the locked look and the shadow, and the
+    // glow when it is rare and not locked. An empty id keeps the pictures as they are.
+    void SetCatSprite(const std::string& strCatId, bool bLock);
 
     Engine::Handle<Tree> _tree;
     int _nIndex = -1;

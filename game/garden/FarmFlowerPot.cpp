@@ -6,6 +6,7 @@
 #include "game/garden/CatFlowerState.h"
 #include "game/save/RecordTables.h"
 #include "game/save/UserData.h"
+#include "game/screens/PopupCatPotBook.h"
 #include "game/screens/PopupResult.h"
 #include "game/screens/PopupSelectSeed.h"
 #include "game/screens/PopupShop.h"
@@ -231,7 +232,7 @@ void FarmFlowerPot::OnClickShop() {
 
 void FarmFlowerPot::OnClickCollection() {
     SoundManager::Instance()->sfx()->Play(E_SFX::button);
-    // The pot's cat book comes with the book screens; until then the button only clicks.
+    PopupManager::Instance()->Show<PopupCatPotBook>();
 }
 
 }  // namespace Velqua

@@ -117,6 +117,12 @@ FarmFlowerPot* Build(GameObject* parent) {
     cat->_txtGrowStep = Label("txtGrowStep", plate, {0, 78}, {300, 56}, 40, 22, Ink::Green);
     pot->_txtTall = Label("txtTall", plate, {0, 6}, {300, 84}, 64, 30, Ink::Brown);
     pot->_txtBest = Label("txtBest", plate, {0, -74}, {300, 52}, 36, 18, Ink::Pink);
+    // The cat's name on a plate of its own above the heights.
+    GameObject* namePlate = RectAt("goCatName", uis, 880, 392, 340, 76);
+    Picture(namePlate, "ui/panel.svg", false, {56, 56, 56, 56})->SetColor({1, 1, 1, 0.9f});
+    cat->_goCatName = namePlate;
+    cat->_txtCatName = Label("txtCatName", namePlate, {0, 0}, {300, 56}, 42, 22, Ink::Pink);
+    namePlate->SetActive(false);
     // An arrow to a bar tells the jump to an end from a single step.
     cat->_btnTop = RoundButton("btnTop", uis, {90 - 540, 960 - 600}, 116, "blue", "ui/arrow_top.svg");
     cat->_btnUp = RoundButton("btnUp", uis, {90 - 540, 960 - 730}, 100, "blue", "ui/arrow_up.svg");

@@ -12,6 +12,7 @@ void HarvestDragger::OnPointerClick(Engine::PointerEventData& e) {
 void HarvestDragger::OnBeginDrag(Engine::PointerEventData& e) {
     // The drag is only recognised once the finger has moved a little: the press point
     // and the way to here count too.
+    _bDragging = true;
     _vecLast = e.pressPosition;
     delegateDrag.Invoke(e.pressPosition);
     ReportTo(e.position);
@@ -23,6 +24,7 @@ void HarvestDragger::OnDrag(Engine::PointerEventData& e) {
 
 void HarvestDragger::OnEndDrag(Engine::PointerEventData& e) {
     ReportTo(e.position);
+    _bDragging = false;
 }
 
 void HarvestDragger::ReportTo(Engine::Vector2 position) {

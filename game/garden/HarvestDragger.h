@@ -27,11 +27,18 @@ public:
     void OnDrag(Engine::PointerEventData& e) override;
     void OnEndDrag(Engine::PointerEventData& e) override;
 
+    // From the start of a drag to its end: the player is harvesting.
+    bool isDragging() const { return _bDragging; }
+
+protected:
+    void OnDisable() override { _bDragging = false; }
+
 private:
     // Reports the points from the last reported one to the position, the position included.
     void ReportTo(Engine::Vector2 position);
 
     Engine::Vector2 _vecLast;
+    bool _bDragging = false;
 };
 
 }  // namespace Velqua

@@ -3,10 +3,12 @@
 #include "engine/time/Clock.h"
 #include "engine/util/CompositeFormat.h"
 #include "engine/util/Random.h"
+#include "game/effects/EffectCoinCollect.h"
 #include "game/effects/EffectManager.h"
 #include "game/garden/CatFlower.h"
 #include "game/garden/Farm.h"
 #include "game/garden/FarmFlowerPot.h"
+#include "game/garden/HarvestDragger.h"
 #include "game/garden/Tree.h"
 #include "game/garden/TutorialManager.h"
 #include "game/save/PlayerPrefsManager.h"
@@ -17,6 +19,10 @@
 #include "game/screens/PopupSetting.h"
 #include "game/screens/PopupShop.h"
 #include "game/screens/PopupUpgrade.h"
+#include "game/screens/PopupCatBook.h"
+#include "game/screens/PopupMedalGet.h"
+#include "game/screens/PopupNewFind.h"
+#include "game/screens/PopupUnlockEquipment.h"
 #include "game/services/ADMobManager.h"
 #include "game/services/InAppPurchaser.h"
 #include "game/services/PurchaseGrant.h"
@@ -86,8 +92,7 @@ void Lobby::Initialize() {
     // The rewarded advert starts loading now: asked for only on the first show, it could
     // never be ready for the player's first request.
     ADMobManager::Instance().CreateList();
-    SetActive(_goAlarmUpgradeInButton, PlayerPrefsManager::GetInt("auib", 0) == 1);
-    SetActive(_goAlarmCatBookInButton, PlayerPrefsManager::GetInt("acbib", 0) == 1);
+    SetAlarmBadges();
     VelqSDK* sdk = VelqSDK::Instance();
     sdk->StopRoutine(_checkTask);
     _checkTask = sdk->StartRoutine(CheckRoutine());
@@ -228,6 +233,7 @@ void Lobby::OnClickFood() {
 
 void Lobby::OnClickCollection() {
     SoundManager::Instance()->sfx()->Play(E_SFX::button);
+    PopupManager::Instance()->Show<PopupCatBook>();
     SetActive(_goAlarmCatBookInButton, false);
     PlayerPrefsManager::SetInt("acbib", 0);
     TutorialManager::CheckAndExecute(TutorialManager::E_Type::CAT_BOOK_UI);
@@ -264,24 +270,76 @@ void Lobby::SetActiveFoodTutoArrow() {
     SetActive(_goFoodTutoArrow, true);
 }
 
+void Lobby::SetAlarmBadges() {
+    SetActive(_goAlarmUpgradeInButton, PlayerPrefsManager::GetInt("auib", 0) == 1);
+    SetActive(_goAlarmCatBookInButton, PlayerPrefsManager::GetInt("acbib", 0) == 1);
+}
+
 void Lobby::ShowAlarmPopup() {
     _currentAlarmPopup.Reset();
     if (_queueAlarmPopup.empty()) return;
     SequenceAlarmParam param = _queueAlarmPopup.front();
     _queueAlarmPopup.pop_front();
-    // The medal, new-cat and equipment notices come with the book and upgrade screens;
-    // until they are in, their entries are dropped with a note.
-    Debug::LogWarning("Lobby: no notice popup [" + param.popupName + "] in this build");
-    RecheckAlarmPopup();
+    PopupManager* popups = PopupManager::Instance();
+    AlarmSequencePopup* popup = nullptr;
+    if (param.popupName == "PopupMedalGet") {
+        PopupMedalGet* medal = popups->Show<PopupMedalGet>();
+        if (medal) medal->SetMedal(param.additioalIndex);
+        popup = medal;
+    } else if (param.popupName == "PopupNewFind") {
+        popup = popups->Show<PopupNewFind>();
+    } else if (param.popupName == "PopupUnlockEquipment") {
+        popup = popups->Show<PopupUnlockEquipment>();
+    } else {
+        Debug::LogError("Lobby: no notice popup [" + param.popupName + "]");
+    }
+    if (!popup) {
+        // Nothing shows for this entry; the next one still gets its turn.
+        RecheckAlarmPopup();
+        return;
+    }
+    popup->SetData(param.strCatId);
+    Engine::Handle<Lobby> self(this);
+    popup->delegateOnHide = [self] {
+        if (Lobby* lobby = self.Get()) lobby->RecheckAlarmPopup();
+    };
+    _currentAlarmPopup.Reset(popup);
 }
 
 void Lobby::RecheckAlarmPopup() {
-    StartCoroutine(RecheckRoutine());
+    StopCoroutine(_alarmWait);
+    _alarmWait = StartCoroutine(RecheckRoutine());
 }
 
 Engine::Task Lobby::RecheckRoutine() {
     co_await Engine::NextFrame{};
+    co_await Engine::WaitUntil([this] { return IsQuietForAlarm(); });
+    _alarmWait = {};
     ShowAlarmPopup();
+}
+
+void Lobby::AddAlarmPopup(SequenceAlarmParam param) {
+    _queueAlarmPopup.push_back(std::move(param));
+    // A notice on screen calls for the next one when it closes; a wait already running
+    // will take this one too.
+    if (_currentAlarmPopup.Get() || _alarmWait.isRunning()) return;
+    _alarmWait = StartCoroutine(WaitQuietRoutine());
+}
+
+Engine::Task Lobby::WaitQuietRoutine() {
+    co_await Engine::WaitUntil([this] { return IsQuietForAlarm(); });
+    _alarmWait = {};
+    if (!_currentAlarmPopup.Get()) ShowAlarmPopup();
+}
+
+bool Lobby::IsQuietForAlarm() const {
+    // Coins land on the counter 1.6 s after their harvest; the notice waits for the last.
+    if (EffectCoinCollect::pendingCoins() > 0) return false;
+    const HarvestDragger* dragger = _farm ? _farm->_harvestDragger : nullptr;
+    if (dragger && dragger->isDragging()) return false;
+    // The common dialog goes first: the welcome back after an absence, a question asked.
+    PopupManager* popups = PopupManager::InstanceIfExists();
+    return !(popups && popups->IsShow<PopupCommon>());
 }
 
 }  // namespace Velqua

@@ -48,6 +48,15 @@ public:
     void OnPurchaseCoin(const std::string& key);
     void ShowAlarmPopup();
     void RecheckAlarmPopup();
+    // Queues a notice popup. The queue is worked off one notice at a time, and only while
+    // the garden is quiet (IsQuietForAlarm), so a notice never cuts into a harvest.
+    void AddAlarmPopup(SequenceAlarmParam param);
+    // No finger dragging over the tree and no coin in the air.
+    bool IsQuietForAlarm() const;
+    // Shows the upgrade and cat-book badges as the stored flags say.
+    void SetAlarmBadges();
+    const std::deque<SequenceAlarmParam>& alarmQueue() const { return _queueAlarmPopup; }
+    AbstractPopup* currentAlarmPopup() const { return _currentAlarmPopup.Get(); }
     void SetActiveFoodTutoArrow();
 
     // The once-a-second checks, public so tests can run one pass.
@@ -79,6 +88,7 @@ public:
 private:
     Engine::Task CheckRoutine();
     Engine::Task RecheckRoutine();
+    Engine::Task WaitQuietRoutine();
     void OnClickBooster();
     void OnClickUpgrade();
     void OnClickFood();
@@ -91,6 +101,7 @@ private:
     std::deque<SequenceAlarmParam> _queueAlarmPopup;
     Engine::Handle<AbstractPopup> _currentAlarmPopup;
     Engine::TaskHandle _checkTask;
+    Engine::TaskHandle _alarmWait;
 };
 
 }  // namespace Velqua

@@ -30,8 +30,8 @@ Engine::Button* BarButton(GameObject* bar, const char* name, float x, const char
     return b;
 }
 
-GameObject* Badge(GameObject* button) {
-    GameObject* dot = Rect("badge", button, {52, 56}, {48, 48});
+GameObject* Badge(GameObject* button, const char* name) {
+    GameObject* dot = Rect(name, button, {52, 56}, {48, 48});
     Picture(dot, "ui/badge_dot.svg");
     dot->SetActive(false);
     return dot;
@@ -83,8 +83,8 @@ Lobby* Build(GameObject* rtLobby) {
     lobby->_buttonFood = BarButton(bar, "buttonFood", 675, "yellow", "items/Food_2.svg", "UI_Food");
     lobby->_buttonCollection =
         BarButton(bar, "buttonCollection", 945, "blue", "cats/cat_face_05.svg", "UI_CatBook");
-    lobby->_goAlarmUpgradeInButton = Badge(lobby->_buttonUpgrade->gameObject());
-    lobby->_goAlarmCatBookInButton = Badge(lobby->_buttonCollection->gameObject());
+    lobby->_goAlarmUpgradeInButton = Badge(lobby->_buttonUpgrade->gameObject(), "goAlarmUpgradeInButton");
+    lobby->_goAlarmCatBookInButton = Badge(lobby->_buttonCollection->gameObject(), "goAlarmCatBookInButton");
     lobby->_goFoodTutoArrow = Rect("goFoodTutoArrow", bar, At(675, 1650), {100, 100});
     Picture(lobby->_goFoodTutoArrow, "ui/arrow_down.svg");
     FirstRunGuide::Build(root, lobby);

@@ -15,7 +15,7 @@ class WelcomeBack {
 public:
     // Absences shorter than this (seconds) pass without a notice; the configuration value
     // "welcomeBackSec" may set another.
-    static constexpr int DEFAULT_MIN_SECONDS = 3600;
+    static constexpr int DEFAULT_MIN_SECONDS = 10800;
 
     struct Snapshot {
         int fruits = 0;

@@ -5,9 +5,16 @@
 
 #include "game/screens/PopupBooster.h"
 #include "game/screens/PopupFood.h"
+#include "game/screens/PopupCatBook.h"
+#include "game/screens/PopupCatBookCondition.h"
+#include "game/screens/PopupCatBookInfo.h"
+#include "game/screens/PopupCatBookUndiscovered.h"
+#include "game/screens/PopupCatPotBook.h"
 #include "game/screens/PopupFullness.h"
 #include "game/screens/PopupHappiness.h"
 #include "game/screens/PopupHealth.h"
+#include "game/screens/PopupMedalGet.h"
+#include "game/screens/PopupNewFind.h"
 #include "game/screens/PopupSetting.h"
 #include "game/screens/PopupShop.h"
 #include "game/screens/PopupTutoBook.h"
@@ -17,6 +24,7 @@
 #include "game/screens/PopupUpgrade.h"
 #include "game/screens/PopupUpgradeCondition.h"
 #include "game/screens/PopupUpgradeSuccess.h"
+#include "game/screens/PopupUnlockEquipment.h"
 #include "game/ui/PopupManager.h"
 #include "game/ui/PopupTemplates.h"
 
@@ -37,6 +45,14 @@ void RegisterScreenPopupTemplates() {
     PopupTemplates::Register("PopupUpgradeSuccess", &ScreenTemplates::BuildPopupUpgradeSuccess);
     PopupTemplates::Register("PopupBooster", &ScreenTemplates::BuildPopupBooster);
     PopupTemplates::Register("PopupFood", &ScreenTemplates::BuildPopupFood);
+    PopupTemplates::Register("PopupCatBook", &ScreenTemplates::BuildPopupCatBook);
+    PopupTemplates::Register("PopupCatBookCondition", &ScreenTemplates::BuildPopupCatBookCondition);
+    PopupTemplates::Register("PopupCatBookInfo", &ScreenTemplates::BuildPopupCatBookInfo);
+    PopupTemplates::Register("PopupCatBookUndiscovered", &ScreenTemplates::BuildPopupCatBookUndiscovered);
+    PopupTemplates::Register("PopupCatPotBook", &ScreenTemplates::BuildPopupCatPotBook);
+    PopupTemplates::Register("PopupNewFind", &ScreenTemplates::BuildPopupNewFind);
+    PopupTemplates::Register("PopupMedalGet", &ScreenTemplates::BuildPopupMedalGet);
+    PopupTemplates::Register("PopupUnlockEquipment", &ScreenTemplates::BuildPopupUnlockEquipment);
 }
 
 namespace {
@@ -64,6 +80,14 @@ bool ShowScreenPopup(const std::string& typeName) {
         Shower<PopupUpgradeSuccess>("PopupUpgradeSuccess"),
         Shower<PopupBooster>("PopupBooster"),
         Shower<PopupFood>("PopupFood"),
+        Shower<PopupCatBook>("PopupCatBook"),
+        Shower<PopupCatBookCondition>("PopupCatBookCondition"),
+        Shower<PopupCatBookInfo>("PopupCatBookInfo"),
+        Shower<PopupCatBookUndiscovered>("PopupCatBookUndiscovered"),
+        Shower<PopupCatPotBook>("PopupCatPotBook"),
+        Shower<PopupNewFind>("PopupNewFind"),
+        Shower<PopupMedalGet>("PopupMedalGet"),
+        Shower<PopupUnlockEquipment>("PopupUnlockEquipment"),
     };
     auto it = showers.find(typeName);
     return it != showers.end() && it->second();

@@ -1,7 +1,8 @@
 // The object templates of the game screens' popups, registered with the popup templates
 // by the popups' type names: the three stat popups, the settings, the four how-to
-// books, the upgrade screens, the boosters and the food. Each builder makes the whole
-// tree, inactive, under the given parent.
+// books, the upgrade screens, the boosters and the food, the two cat books with their
+// popups and the notices of the lobby's queue. Each builder makes the whole tree, inactive,
+// under the given parent.
 #pragma once
 
 #include <string>
@@ -36,6 +37,14 @@ struct ScreenTemplates {
     static Engine::GameObject* BuildPopupFood(Engine::GameObject* parent);
     // One offer row of the booster popup at height y, or none for an offer that does not exist.
     static BoosterElement* BuildBoosterRow(Engine::GameObject* root, bool isPurchase, int index, float y);
+    static Engine::GameObject* BuildPopupCatBook(Engine::GameObject* parent);
+    static Engine::GameObject* BuildPopupCatBookCondition(Engine::GameObject* parent);
+    static Engine::GameObject* BuildPopupCatBookInfo(Engine::GameObject* parent);
+    static Engine::GameObject* BuildPopupCatBookUndiscovered(Engine::GameObject* parent);
+    static Engine::GameObject* BuildPopupCatPotBook(Engine::GameObject* parent);
+    static Engine::GameObject* BuildPopupNewFind(Engine::GameObject* parent);
+    static Engine::GameObject* BuildPopupMedalGet(Engine::GameObject* parent);
+    static Engine::GameObject* BuildPopupUnlockEquipment(Engine::GameObject* parent);
 };
 
 }  // namespace Velqua

@@ -1,5 +1,6 @@
 #include "game/shell/CommonResource.h"
 
+#include <cctype>
 #include <cstdio>
 
 #include "game/shell/Debug.h"
@@ -41,6 +42,18 @@ void CommonResource::VelqAwake() {
     FillIfEmpty(_arrSpriteHealth, "items/health_%d.svg", 4);
     if (!_spriteSeed01) _spriteSeed01 = Engine::Sprite::Load("garden/SEED-01.svg");
     if (!_spriteSeed02) _spriteSeed02 = Engine::Sprite::Load("garden/SEED-02.svg");
+}
+
+int CommonResource::CatNumber(const std::string& strCatId) {
+    size_t dash = strCatId.find('-');
+    if (dash == std::string::npos) return 0;
+    int n = 0;
+    for (size_t i = dash + 1; i < strCatId.size() && std::isdigit(static_cast<unsigned char>(strCatId[i]));
+         ++i) {
+        n = n * 10 + (strCatId[i] - '0');
+        if (n > 1000000) return 0;  // no cat has such a number; keeps a garbled id from overflowing
+    }
+    return n;
 }
 
 Engine::Sprite CommonResource::At(const std::vector<Engine::Sprite>& list, int i, const char* what) {

@@ -33,6 +33,10 @@ public:
 
     void VelqAwake() override;
 
+    // The number of a cat id, which selects its pictures: the integer after the first "-"
+    // ("OWO-03" is 3); 0 when there is none.
+    static int CatNumber(const std::string& strCatId);
+
     // Level 1 is the first picture; an empty sprite for another equipment value.
     Engine::Sprite GetEquipmentSprite(E_Equipment eEquipment, int nLevel) const;
     Engine::Sprite GetCatFace(int n) const;

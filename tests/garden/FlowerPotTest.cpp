@@ -12,6 +12,7 @@
 #include "game/screens/PopupResult.h"
 #include "game/screens/PopupSelectSeed.h"
 #include "game/shell/GameConfig.h"
+#include "game/ui/LocalText.h"
 #include "game/ui/PopupCommon.h"
 #include "game/ui/PopupManager.h"
 #include "tests/support/GardenFixture.h"
@@ -345,6 +346,19 @@ TEST_F(FlowerPot, ATallCatsViewDrawsWithEveryPicture) {
             if (c.r > 0.95f && c.g < 0.05f && c.b > 0.95f) ++magenta;
         }
     EXPECT_EQ(magenta, 0);
+}
+
+TEST_F(FlowerPot, ThePotCatShowsItsNameAndASeedShowsNone) {
+    Grow(1, 0);
+    EXPECT_TRUE(cat->_goCatName->activeSelf());
+    EXPECT_EQ(cat->_txtCatName->text(), LocalText::Get("Cat_Name_01"));
+    EXPECT_FALSE(cat->_txtCatName->text().empty());
+    record->SetGrowCat("OWO-45");
+    cat->ChangeCatFlower();
+    EXPECT_EQ(cat->_txtCatName->text(), LocalText::Get("Cat_Name_45"));
+    record->SetSeed("SEED-01");
+    cat->ChangeSeed();
+    EXPECT_FALSE(cat->_goCatName->activeSelf());
 }
 
 }  // namespace

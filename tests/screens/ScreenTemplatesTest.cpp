@@ -17,7 +17,9 @@ TEST_F(ScreenTemplatesTest, EveryPopupOpensByItsNameWithAllItsTextsInBothLanguag
     for (const char* name :
          {"PopupHappiness", "PopupFullness", "PopupHealth", "PopupSetting", "PopupTutoGardening",
           "PopupTutoUpgrade", "PopupTutoBook", "PopupTutoTip", "PopupShop", "PopupUpgrade",
-          "PopupUpgradeCondition", "PopupUpgradeSuccess", "PopupBooster", "PopupFood"}) {
+          "PopupUpgradeCondition", "PopupUpgradeSuccess", "PopupBooster", "PopupFood", "PopupCatBook",
+          "PopupCatBookCondition", "PopupCatBookInfo", "PopupCatBookUndiscovered", "PopupCatPotBook",
+          "PopupNewFind", "PopupMedalGet", "PopupUnlockEquipment"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(ShowScreenPopup(name));
         Settle();

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -741,4 +742,239 @@ TEST(SimDriver, TheShopGrantsWhatWasPaidForOnceAcrossQuitsAndRestarts) {
         EXPECT_EQ(dump["prefs"].value("uid_shop_errMarket", 0), c.marker);
         EXPECT_TRUE(dump["log"].empty()) << dump["log"].dump();
     }
+}
+
+namespace {
+
+// The active node named so under the node (depth-first), or none.
+const nlohmann::json* FindNamed(const nlohmann::json& node, const std::string& name) {
+    if (node.value("name", "") == name) return &node;
+    if (node.contains("children"))
+        for (const auto& c : node["children"])
+            if (auto* f = FindNamed(c, name)) return f;
+    return nullptr;
+}
+
+// The active child named so (the entry's own lock, not the one of the cat's drawing).
+const nlohmann::json* ChildNamed(const nlohmann::json& node, const std::string& name) {
+    if (node.contains("children"))
+        for (const auto& c : node["children"])
+            if (c.value("name", "") == name) return &c;
+    return nullptr;
+}
+
+std::string TextOf(const nlohmann::json* node) {
+    return node ? node->value("text", "") : "";
+}
+
+// The cat-book entry on screen that shows the cat, or none.
+const nlohmann::json* EntryOf(const nlohmann::json& dump, const std::string& catId) {
+    for (int k = 0; k < 6; ++k) {
+        const auto* e = FindByPath(dump["ui"], "PopupCatBook/CatBookElement" + std::to_string(k));
+        if (e && TextOf(FindNamed(*e, "textId")) == catId) return e;
+    }
+    return nullptr;
+}
+
+std::string FaceFile(const std::string& catId) {
+    return "cat_face_" + catId.substr(catId.find('-') + 1) + ".svg";
+}
+
+std::map<std::string, std::string> EnglishStrings() {
+    std::map<std::string, std::string> out;
+    std::ifstream in(std::string(VELQUA_SOURCE_DIR) + "/content/text/String/stringtable.csv");
+    std::string line;
+    while (std::getline(in, line)) {
+        auto a = line.find(','), b = line.find(',', a + 1);
+        if (a == std::string::npos || b == std::string::npos) continue;
+        std::string english = line.substr(b + 1);
+        english = english.substr(0, english.find(','));
+        out[line.substr(0, a)] = english;
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(SimDriver, TheBooksShowWhatTheTreeAndThePotCollectedWithTheirNotices) {
+    Velqua::Test::TempDir tmp;
+    SimRun r =
+        RunSim((tmp.path() / "data").string(), std::string(VELQUA_SOURCE_DIR) + "/tests/e2e/collection.sim",
+               tmp.str(), "", "--lang en");
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto dump = [&](const std::string& name) { return ReadDump(tmp.path() / name); };
+    auto strings = EnglishStrings();
+    auto catName = [&](const std::string& id) { return strings.at("Cat_Name_" + id.substr(4)); };
+
+    // Every fruit draws the cat of its own slot.
+    auto tree = dump("tree.json");
+    const auto& slots = tree["record"]["_listCatFlowerData"];
+    for (int i = 0; i < 30; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "CoinFruit%02d", i);
+        const auto* fruit = FindByPath(tree["ui"], name);
+        if (!slots[i].value("spawned", false)) continue;
+        ASSERT_NE(fruit, nullptr) << name;
+        EXPECT_EQ(FindNamed(*fruit, "imageFace")->value("sprite", ""), FaceFile(slots[i].value("catId", "")))
+            << name;
+    }
+
+    // The first catch: the new-find notice of the cat of the fruit tapped, and the badge.
+    const std::string first = slots[0].value("catId", "");
+    ASSERT_FALSE(first.empty());
+    auto caught = dump("first_catch.json");
+    ASSERT_NE(FindByPath(caught["ui"], "PopupNewFind"), nullptr) << caught["ui"].dump(1);
+    EXPECT_EQ(TextOf(FindByPath(caught["ui"], "PopupNewFind/textId")), first);
+    EXPECT_EQ(FindByPath(caught["ui"], "PopupNewFind/imageFace")->value("sprite", ""), FaceFile(first));
+    EXPECT_EQ(caught["record"]["_dicCatCollectData"][first].value("count", 0), 1);
+    EXPECT_EQ(caught["prefs"].value("uid_acbib", 0), 1);
+    EXPECT_NE(FindByPath(caught["ui"], "buttonCollection/goAlarmCatBookInButton"), nullptr)
+        << "the book has something new";
+    EXPECT_EQ(FindByPath(dump("book.json")["ui"], "buttonCollection/goAlarmCatBookInButton"), nullptr)
+        << "opening it clears it";
+
+    // Page 1 of the book: the caught cat with its name and NEW; the others not found yet.
+    auto book = dump("book.json");
+    EXPECT_EQ(TextOf(FindByPath(book["ui"], "PopupCatBook/textComplete")), "Collected 1/30");
+    for (int n = 1; n <= 6; ++n) {
+        std::string id = "OWO-0" + std::to_string(n);
+        SCOPED_TRACE(id);
+        const auto* e = EntryOf(book, id);
+        ASSERT_NE(e, nullptr);
+        bool isFirst = id == first;
+        EXPECT_EQ(TextOf(FindNamed(*e, "textName")), isFirst ? catName(id) : strings.at("Not Found"));
+        EXPECT_EQ(FindNamed(*e, "goNew") != nullptr, isFirst);
+        EXPECT_EQ(ChildNamed(*e, "goLock"), nullptr) << "a fresh garden meets page 1's needs";
+        const auto* fruit = FindNamed(*e, "catFlower");
+        EXPECT_EQ(FindNamed(*fruit, "goDefault") != nullptr, isFirst) << "the others are silhouettes";
+        const auto* face = FindNamed(*fruit, isFirst ? "imageFace" : "imageFaceLock");
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->value("sprite", ""), FaceFile(id));
+    }
+
+    // Each entry opened: the caught cat's detail, the undiscovered notice for the others.
+    for (int k = 0; k < 6; ++k) {
+        auto entry = dump("entry_" + std::to_string(k) + ".json");
+        std::string id = "OWO-0" + std::to_string(k + 1);
+        SCOPED_TRACE(id);
+        if (id == first) {
+            ASSERT_NE(FindByPath(entry["ui"], "PopupCatBookInfo"), nullptr);
+            EXPECT_EQ(TextOf(FindByPath(entry["ui"], "PopupCatBookInfo/textCatId")), first);
+            EXPECT_EQ(TextOf(FindByPath(entry["ui"], "PopupCatBookInfo/textName")), catName(first));
+        } else {
+            EXPECT_NE(FindByPath(entry["ui"], "PopupCatBookUndiscovered"), nullptr);
+            EXPECT_EQ(FindByPath(entry["ui"], "PopupCatBookInfo"), nullptr);
+        }
+    }
+    // NEW is gone for good.
+    for (const char* file : {"book_viewed.json", "book_restarted.json"}) {
+        auto d = dump(file);
+        SCOPED_TRACE(file);
+        const auto* e = EntryOf(d, first);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(FindNamed(*e, "goNew"), nullptr);
+        EXPECT_TRUE(d["record"]["_dicCatCollectData"][first].value("isShowBook", false));
+    }
+
+    // The pages wrap around; the last page's cats are locked.
+    auto page5 = dump("page5.json");
+    EXPECT_EQ(TextOf(FindByPath(page5["ui"], "PopupCatBook/textPage")), "(5/5)");
+    for (int n = 25; n <= 30; ++n) {
+        const auto* e = EntryOf(page5, "OWO-" + std::to_string(n));
+        ASSERT_NE(e, nullptr) << n;
+        EXPECT_NE(ChildNamed(*e, "goLock"), nullptr) << n;
+    }
+    EXPECT_EQ(TextOf(FindByPath(dump("page1.json")["ui"], "PopupCatBook/textPage")), "(1/5)");
+    EXPECT_NE(EntryOf(dump("page1.json"), "OWO-01"), nullptr);
+    EXPECT_NE(EntryOf(dump("page2.json"), "OWO-07"), nullptr);
+
+    // OWO-07 needs the speaker at level 2: that line red with a cross and the speaker.
+    auto condition = dump("condition.json");
+    const auto* lines = FindByPath(condition["ui"], "PopupCatBookCondition");
+    ASSERT_NE(lines, nullptr);
+    EXPECT_EQ(FindNamed(*lines, "arrTextLevel_0")->value("richText", ""), "<color=#E04245>Lv.2</color>");
+    EXPECT_NE(FindNamed(*lines, "arrGoCheckX_0"), nullptr);
+    EXPECT_EQ(FindNamed(*lines, "arrGoCheckV_0"), nullptr);
+    EXPECT_EQ(FindNamed(*lines, "arrImageThumb_0")->value("sprite", ""), "speaker_2.svg");
+    for (const char* n : {"1", "2"}) {
+        EXPECT_EQ(FindNamed(*lines, std::string("arrTextLevel_") + n)->value("richText", ""),
+                  "<color=#489B46>Lv.1</color>");
+        EXPECT_NE(FindNamed(*lines, std::string("arrGoCheckV_") + n), nullptr);
+        EXPECT_EQ(FindNamed(*lines, std::string("arrImageThumb_") + n), nullptr)
+            << "level 1 needs no picture";
+    }
+
+    // The notices of the harvest rounds, each once; the medals of 10 harvests are bronze.
+    std::set<std::string> notices;
+    std::set<std::string> bronze;
+    for (int round = 1; round <= 4; ++round)
+        for (int i = 1;; ++i) {
+            auto file = tmp.path() / ("round" + std::to_string(round) + "_" + std::to_string(i) + ".json");
+            if (!std::filesystem::exists(file)) break;
+            auto d = ReadDump(file);
+            std::string key;
+            if (FindByPath(d["ui"], "PopupMedalGet")) {
+                std::string id = TextOf(FindByPath(d["ui"], "PopupMedalGet/textId"));
+                std::string desc = TextOf(FindByPath(d["ui"], "PopupMedalGet/textDesc"));
+                std::string medal = FindByPath(d["ui"], "PopupMedalGet/imageMedal")->value("sprite", "");
+                key = "medal " + id + " " + desc;
+                if (desc.find(" 10 ") != std::string::npos) {
+                    EXPECT_EQ(medal, "medal_bronze.svg") << id;
+                    bronze.insert(id);
+                }
+            } else if (FindByPath(d["ui"], "PopupNewFind")) {
+                key = "new " + TextOf(FindByPath(d["ui"], "PopupNewFind/textId"));
+            } else if (FindByPath(d["ui"], "PopupUnlockEquipment")) {
+                key = "unlock " + std::to_string(round) + " " + std::to_string(i);
+            }
+            ASSERT_FALSE(key.empty()) << file << " shows no notice";
+            EXPECT_TRUE(notices.insert(key).second) << key << " came twice";
+            EXPECT_EQ(notices.count("new " + first), 0u) << "its first catch was before";
+        }
+    ASSERT_FALSE(bronze.empty()) << "120 harvests bring a cat to 10";
+    auto medals = dump("book_medals.json");
+    for (int n = 1; n <= 6; ++n) {
+        std::string id = "OWO-0" + std::to_string(n);
+        SCOPED_TRACE(id);
+        const auto* e = EntryOf(medals, id);
+        ASSERT_NE(e, nullptr);
+        int count = medals["record"]["_dicCatCollectData"][id].value("count", 0);
+        EXPECT_EQ(FindNamed(*e, "arrGoMedal_2") != nullptr, count >= 10);
+        EXPECT_EQ(FindNamed(*e, "arrGoMedal_1") != nullptr, count >= 20);
+        EXPECT_EQ(FindNamed(*e, "arrGoMedal_0") != nullptr, count >= 30);
+        if (bronze.count(id)) {
+            EXPECT_GE(count, 10);
+        }
+    }
+
+    // The pot book opens on the first group; the harvested pot cat opens its detail.
+    auto potbook = dump("potbook.json");
+    const auto& harvests = potbook["record"]["_dicHarvestCount"];
+    ASSERT_EQ(harvests.size(), 1u) << harvests.dump();
+    const std::string potCat = harvests.begin().key();
+    int group1 = 0;
+    for (const auto& row : ContentRows("Cat_Pot"))
+        if (row.at("group") == "1" && std::stoi(row.at("age")) >= 2) ++group1;
+    int collected1 = 0;
+    for (const auto& row : ContentRows("Cat_Pot"))
+        if (row.at("id") == potCat && row.at("group") == "1") collected1 = 1;
+    EXPECT_EQ(TextOf(FindByPath(potbook["ui"], "PopupCatPotBook/txtProgress")),
+              "Complete " + std::to_string(collected1) + "/" + std::to_string(group1));
+    EXPECT_NE(FindByPath(potbook["ui"], "btnCatTaps_0/goCatOnTaps"), nullptr);
+    EXPECT_EQ(FindByPath(potbook["ui"], "btnCatTaps_1/goCatOnTaps"), nullptr);
+    int best = potbook["record"]["_dicBestTall"].value(potCat, 0);
+    std::string meters = (best >= 100 ? std::to_string(best / 100) + "m " : "") +
+                         (best % 100 ? std::to_string(best % 100) + "cm" : "");
+    int details = 0;
+    for (int t = 0; t < 3; ++t) {
+        auto d = dump("pot_detail_" + std::to_string(t) + ".json");
+        if (!FindByPath(d["ui"], "PopupCatBookInfo")) continue;
+        ++details;
+        EXPECT_EQ(TextOf(FindByPath(d["ui"], "PopupCatBookInfo/textCatId")), potCat);
+        EXPECT_EQ(TextOf(FindByPath(d["ui"], "rowCollectCount/textCollectCount")), "1");
+        EXPECT_EQ(TextOf(FindByPath(d["ui"], "rowMaxTall/textMaxTall")), meters);
+        EXPECT_TRUE(d["log"].empty()) << d["log"].dump(1);
+    }
+    EXPECT_EQ(details, 1) << "only the harvested cat opens its detail";
+    EXPECT_TRUE(potbook["log"].empty()) << potbook["log"].dump(1);
 }
