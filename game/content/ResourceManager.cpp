@@ -13,6 +13,30 @@ std::vector<ResourceTemplate>& ResourceManager::BuiltIns() {
 void ResourceManager::RegisterBuiltIn(ResourceTemplate template_) {
     BuiltIns().push_back(std::move(template_));
 }
+bool ResourceManager::RegisterBuiltInOnce(ResourceTemplate template_) {
+    if (template_.name().empty() || !template_.exists()) {
+        Debug::LogError("ResourceManager: a template needs a name and a builder [" + template_.name() + "]");
+        return false;
+    }
+    if (IsBuiltIn(template_.name())) return false;
+    if (ResourceManager* live = InstanceIfExists()) {
+        live->resourceList.push_back(template_);
+        if (!live->_dicResource.Contains(template_.name()))
+            live->_dicResource.Set(template_.name(), std::make_shared<const ResourceTemplate>(template_));
+    }
+    BuiltIns().push_back(std::move(template_));
+    return true;
+}
+
+void ResourceManager::UnregisterBuiltIn(const std::string& name) {
+    auto& list = BuiltIns();
+    std::erase_if(list, [&](const ResourceTemplate& t) { return t.name() == name; });
+    if (ResourceManager* live = InstanceIfExists()) {
+        std::erase_if(live->resourceList, [&](const ResourceTemplate& t) { return t.name() == name; });
+        live->BuildDictionary();
+    }
+}
+
 void ResourceManager::ClearBuiltIns() {
     BuiltIns().clear();
 }

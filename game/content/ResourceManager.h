@@ -20,6 +20,12 @@ public:
 
     // The built-in templates every new manager starts with, in registration order.
     static void RegisterBuiltIn(ResourceTemplate template_);
+    // Registers the template unless one of that name is registered already (rooms call
+    // their registration whenever they may be first); a manager made before also gets it.
+    // False when the name was taken.
+    static bool RegisterBuiltInOnce(ResourceTemplate template_);
+    // Takes a built-in template out again (tests), also from a manager made before.
+    static void UnregisterBuiltIn(const std::string& name);
     static void ClearBuiltIns();
     // Whether a built-in template of that name is registered.
     static bool IsBuiltIn(const std::string& name);

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "engine/render/LayerMask.h"
+#include "game/content/ResourceManager.h"
 #include "game/screens/PopupResult.h"
 #include "game/screens/PopupSelectSeed.h"
 #include "game/screens/ScreenLayout.h"
 #include "game/shell/GameConfig.h"
-#include "game/ui/PopupTemplates.h"
 #include "game/ui/UiBuild.h"
 
 namespace Velqua::LoopPopupTemplates {
@@ -127,8 +127,8 @@ GameObject* BuildPopupSelectSeed(GameObject* parent) {
 }
 
 void Register() {
-    PopupTemplates::Register("PopupResult", &BuildPopupResult);
-    PopupTemplates::Register("PopupSelectSeed", &BuildPopupSelectSeed);
+    ResourceManager::RegisterBuiltInOnce(ResourceTemplate("PopupResult", &BuildPopupResult));
+    ResourceManager::RegisterBuiltInOnce(ResourceTemplate("PopupSelectSeed", &BuildPopupSelectSeed));
 }
 
 }  // namespace Velqua::LoopPopupTemplates

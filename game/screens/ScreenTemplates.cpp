@@ -3,13 +3,14 @@
 #include <functional>
 #include <map>
 
+#include "game/content/ResourceManager.h"
 #include "game/screens/PopupBooster.h"
-#include "game/screens/PopupFood.h"
 #include "game/screens/PopupCatBook.h"
 #include "game/screens/PopupCatBookCondition.h"
 #include "game/screens/PopupCatBookInfo.h"
 #include "game/screens/PopupCatBookUndiscovered.h"
 #include "game/screens/PopupCatPotBook.h"
+#include "game/screens/PopupFood.h"
 #include "game/screens/PopupFullness.h"
 #include "game/screens/PopupHappiness.h"
 #include "game/screens/PopupHealth.h"
@@ -21,38 +22,56 @@
 #include "game/screens/PopupTutoGardening.h"
 #include "game/screens/PopupTutoTip.h"
 #include "game/screens/PopupTutoUpgrade.h"
+#include "game/screens/PopupUnlockEquipment.h"
 #include "game/screens/PopupUpgrade.h"
 #include "game/screens/PopupUpgradeCondition.h"
 #include "game/screens/PopupUpgradeSuccess.h"
-#include "game/screens/PopupUnlockEquipment.h"
 #include "game/ui/PopupManager.h"
-#include "game/ui/PopupTemplates.h"
 
 namespace Velqua {
 
 void RegisterScreenPopupTemplates() {
-    PopupTemplates::Register("PopupHappiness", &ScreenTemplates::BuildPopupHappiness);
-    PopupTemplates::Register("PopupFullness", &ScreenTemplates::BuildPopupFullness);
-    PopupTemplates::Register("PopupHealth", &ScreenTemplates::BuildPopupHealth);
-    PopupTemplates::Register("PopupSetting", &ScreenTemplates::BuildPopupSetting);
-    PopupTemplates::Register("PopupTutoGardening", &ScreenTemplates::BuildPopupTutoGardening);
-    PopupTemplates::Register("PopupTutoUpgrade", &ScreenTemplates::BuildPopupTutoUpgrade);
-    PopupTemplates::Register("PopupTutoBook", &ScreenTemplates::BuildPopupTutoBook);
-    PopupTemplates::Register("PopupTutoTip", &ScreenTemplates::BuildPopupTutoTip);
-    PopupTemplates::Register("PopupShop", &ScreenTemplates::BuildPopupShop);
-    PopupTemplates::Register("PopupUpgrade", &ScreenTemplates::BuildPopupUpgrade);
-    PopupTemplates::Register("PopupUpgradeCondition", &ScreenTemplates::BuildPopupUpgradeCondition);
-    PopupTemplates::Register("PopupUpgradeSuccess", &ScreenTemplates::BuildPopupUpgradeSuccess);
-    PopupTemplates::Register("PopupBooster", &ScreenTemplates::BuildPopupBooster);
-    PopupTemplates::Register("PopupFood", &ScreenTemplates::BuildPopupFood);
-    PopupTemplates::Register("PopupCatBook", &ScreenTemplates::BuildPopupCatBook);
-    PopupTemplates::Register("PopupCatBookCondition", &ScreenTemplates::BuildPopupCatBookCondition);
-    PopupTemplates::Register("PopupCatBookInfo", &ScreenTemplates::BuildPopupCatBookInfo);
-    PopupTemplates::Register("PopupCatBookUndiscovered", &ScreenTemplates::BuildPopupCatBookUndiscovered);
-    PopupTemplates::Register("PopupCatPotBook", &ScreenTemplates::BuildPopupCatPotBook);
-    PopupTemplates::Register("PopupNewFind", &ScreenTemplates::BuildPopupNewFind);
-    PopupTemplates::Register("PopupMedalGet", &ScreenTemplates::BuildPopupMedalGet);
-    PopupTemplates::Register("PopupUnlockEquipment", &ScreenTemplates::BuildPopupUnlockEquipment);
+    ResourceManager::RegisterBuiltInOnce(
+        ResourceTemplate("PopupHappiness", &ScreenTemplates::BuildPopupHappiness));
+    ResourceManager::RegisterBuiltInOnce(
+        ResourceTemplate("PopupFullness", &ScreenTemplates::BuildPopupFullness));
+    ResourceManager::RegisterBuiltInOnce(ResourceTemplate("PopupHealth", &ScreenTemplates::BuildPopupHealth));
+    ResourceManager::RegisterBuiltInOnce(
+        ResourceTemplate("PopupSetting", &ScreenTemplates::BuildPopupSetting));
+    ResourceManager::RegisterBuiltInOnce(
+        ResourceTemplate("PopupTutoGardening", &ScreenTemplates::BuildPopupTutoGardening));
+    ResourceManager::RegisterBuiltInOnce(
+        ResourceTemplate("PopupTutoUpgrade", &ScreenTemplates::BuildPopupTutoUpgrade));
+    ResourceManager::RegisterBuiltInOnce(
+        ResourceTemplate("PopupTutoBook", &ScreenTemplates::BuildPopupTutoBook));
+    ResourceManager::RegisterBuiltInOnce(
+        ResourceTemplate("PopupTutoTip", &ScreenTemplates::BuildPopupTutoTip));
+    ResourceManager::RegisterBuiltInOnce(ResourceTemplate("PopupShop", &ScreenTemplates::BuildPopupShop));
+    ResourceManager::RegisterBuiltInOnce(
+        ResourceTemplate("PopupUpgrade", &ScreenTemplates::BuildPopupUpgrade));
+    ResourceManager::RegisterBuiltInOnce(
+        ResourceTemplate("PopupUpgradeCondition", &ScreenTemplates::BuildPopupUpgradeCondition));
+    ResourceManager::RegisterBuiltInOnce(
+        ResourceTemplate("PopupUpgradeSuccess", &ScreenTemplates::BuildPopupUpgradeSuccess));
+    ResourceManager::RegisterBuiltInOnce(
+        ResourceTemplate("PopupBooster", &ScreenTemplates::BuildPopupBooster));
+    ResourceManager::RegisterBuiltInOnce(ResourceTemplate("PopupFood", &ScreenTemplates::BuildPopupFood));
+    ResourceManager::RegisterBuiltInOnce(
+        ResourceTemplate("PopupCatBook", &ScreenTemplates::BuildPopupCatBook));
+    ResourceManager::RegisterBuiltInOnce(
+        ResourceTemplate("PopupCatBookCondition", &ScreenTemplates::BuildPopupCatBookCondition));
+    ResourceManager::RegisterBuiltInOnce(
+        ResourceTemplate("PopupCatBookInfo", &ScreenTemplates::BuildPopupCatBookInfo));
+    ResourceManager::RegisterBuiltInOnce(
+        ResourceTemplate("PopupCatBookUndiscovered", &ScreenTemplates::BuildPopupCatBookUndiscovered));
+    ResourceManager::RegisterBuiltInOnce(
+        ResourceTemplate("PopupCatPotBook", &ScreenTemplates::BuildPopupCatPotBook));
+    ResourceManager::RegisterBuiltInOnce(
+        ResourceTemplate("PopupNewFind", &ScreenTemplates::BuildPopupNewFind));
+    ResourceManager::RegisterBuiltInOnce(
+        ResourceTemplate("PopupMedalGet", &ScreenTemplates::BuildPopupMedalGet));
+    ResourceManager::RegisterBuiltInOnce(
+        ResourceTemplate("PopupUnlockEquipment", &ScreenTemplates::BuildPopupUnlockEquipment));
 }
 
 namespace {

@@ -5,6 +5,8 @@
 #include "game/effects/EffectManager.h"
 #include "game/garden/CoinFruit.h"
 #include "game/garden/LobbyBuilder.h"
+#include "game/screens/LoopPopupTemplates.h"
+#include "game/screens/ScreenTemplates.h"
 #include "game/services/InAppPurchaser.h"
 #include "game/shell/Container.h"
 #include "game/shell/InitScreenBuilder.h"
@@ -13,6 +15,7 @@
 #include "game/shell/VelqSDK.h"
 #include "game/sound/SoundManager.h"
 #include "game/tables/FontManager.h"
+#include "game/ui/PopupCommonTemplate.h"
 
 namespace Velqua {
 
@@ -54,9 +57,16 @@ void BuildReconnect(Engine::Scene&) {
 
 }  // namespace
 
+void GameScenes::RegisterTemplates() {
+    CoinFruit::RegisterTemplate();
+    PopupCommonTemplate::Register();
+    LoopPopupTemplates::Register();
+    RegisterScreenPopupTemplates();
+}
+
 void GameScenes::Register() {
     // Templates go into the resource manager's built-in list before any scene makes it.
-    CoinFruit::RegisterTemplate();
+    RegisterTemplates();
     Engine::World::RegisterScene("Container", BuildContainer);
     Engine::World::RegisterScene("Reconnect", BuildReconnect);
 }

@@ -5,7 +5,12 @@
 namespace Velqua {
 
 struct GameScenes {
+    // Also registers every object template (below).
     static void Register();
+    // Puts the game's object templates in the resource manager's built-in list, each room's
+    // own: the common dialogs, the game screens' popups and the coin-tree fruit. Safe to call
+    // again.
+    static void RegisterTemplates();
 };
 
 }  // namespace Velqua

@@ -4,12 +4,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/screens/LoopPopupTemplates.h"
-#include "game/screens/ScreenTemplates.h"
+#include "game/content/ResourceManager.h"
 #include "game/shell/GameConfig.h"
 #include "game/ui/PopupAnimations.h"
 #include "game/ui/PopupCommonLarge.h"
-#include "game/ui/PopupTemplates.h"
 #include "game/ui/UiBuild.h"
 
 namespace Velqua {
@@ -125,11 +123,11 @@ GameObject* PopupCommonTemplate::BuildPopupCommonLarge(GameObject* parent) {
     return Build<PopupCommonLarge>(parent, "PopupCommonLarge", {{960, 1240}, {800, 780}, 40, -490});
 }
 
-void RegisterBuiltInPopupTemplates() {
-    PopupTemplates::Register("PopupCommon", &PopupCommonTemplate::BuildPopupCommon);
-    PopupTemplates::Register("PopupCommonLarge", &PopupCommonTemplate::BuildPopupCommonLarge);
-    LoopPopupTemplates::Register();
-    RegisterScreenPopupTemplates();
+void PopupCommonTemplate::Register() {
+    ResourceManager::RegisterBuiltInOnce(
+        ResourceTemplate("PopupCommon", &PopupCommonTemplate::BuildPopupCommon));
+    ResourceManager::RegisterBuiltInOnce(
+        ResourceTemplate("PopupCommonLarge", &PopupCommonTemplate::BuildPopupCommonLarge));
 }
 
 }  // namespace Velqua

@@ -11,11 +11,11 @@
 #include "engine/scene/Handle.h"
 #include "engine/ui/Canvas.h"
 #include "engine/util/OrderedMap.h"
+#include "game/content/ResourceManager.h"
 #include "game/shell/Debug.h"
 #include "game/shell/GameConfig.h"
 #include "game/shell/SceneSingleton.h"
 #include "game/shell/TypeName.h"
-#include "game/ui/PopupTemplates.h"
 
 namespace Velqua {
 
@@ -120,8 +120,20 @@ private:
     template <class Q>
     Q* Create(const std::string& key) {
         Engine::GameObject* root = this->gameObject();
-        Engine::GameObject* go = PopupTemplates::Build(key, root);
-        if (!go) return nullptr;
+        // The popup's template comes from the resource manager by the popup's type name:
+        // built in, or from a downloaded resource bundle.
+        std::shared_ptr<const ResourceTemplate> source = ResourceManager::Instance()->Get(key);
+        if (!source) return nullptr;
+        Engine::GameObject* go = nullptr;
+        {
+            // Components start once the whole tree is in place.
+            Engine::World::BuildScope scope;
+            go = source->Instantiate(root);
+        }
+        if (!go) {
+            Debug::LogError("PopupManager: the template [" + key + "] built nothing");
+            return nullptr;
+        }
         Q* q = go->GetComponent<Q>();
         if (!q) {
             Debug::LogError("PopupManager: the template [" + key + "] carries no " + key + " component");

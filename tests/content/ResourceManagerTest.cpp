@@ -25,6 +25,11 @@ ResourceTemplate Make(const std::string& name, int* built = nullptr, std::string
 
 class Resources : public Test::ContentFixture {
 protected:
+    // The manager is tried on templates of the tests' own, not the game's.
+    void SetUp() override {
+        ContentFixture::SetUp();
+        ResourceManager::ClearBuiltIns();
+    }
     void TearDown() override {
         ResourceManager::ClearBuiltIns();
         ContentFixture::TearDown();

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "engine/ui/Image.h"
+#include "game/content/ResourceManager.h"
 #include "game/shell/ShellSeams.h"
 #include "game/ui/AnimatorPopup.h"
 #include "game/ui/CoverManager.h"
 #include "game/ui/PopupAnimations.h"
 #include "game/ui/PopupManager.h"
-#include "game/ui/PopupTemplates.h"
 #include "tests/support/UiFixture.h"
 
 namespace Velqua::Test {
@@ -54,17 +54,18 @@ Engine::GameObject* BuildTestPopup(Engine::GameObject* parent, const char* name,
 }
 
 inline void RegisterTestPopups() {
-    if (PopupTemplates::Contains("TestPopupA")) return;
-    PopupTemplates::Register(
-        "TestPopupA", [](auto* parent) { return BuildTestPopup<TestPopupA>(parent, "TestPopupA", true); });
-    PopupTemplates::Register(
-        "TestPopupB", [](auto* parent) { return BuildTestPopup<TestPopupB>(parent, "TestPopupB", true); });
-    PopupTemplates::Register("TestPopupPlain", [](auto* parent) {
+    ResourceManager::RegisterBuiltInOnce(ResourceTemplate("TestPopupA", [](Engine::GameObject* parent) {
+        return BuildTestPopup<TestPopupA>(parent, "TestPopupA", true);
+    }));
+    ResourceManager::RegisterBuiltInOnce(ResourceTemplate("TestPopupB", [](Engine::GameObject* parent) {
+        return BuildTestPopup<TestPopupB>(parent, "TestPopupB", true);
+    }));
+    ResourceManager::RegisterBuiltInOnce(ResourceTemplate("TestPopupPlain", [](Engine::GameObject* parent) {
         return BuildTestPopup<TestPopupPlain>(parent, "TestPopupPlain", false);
-    });
-    PopupTemplates::Register("TestPopupNoBack", [](auto* parent) {
+    }));
+    ResourceManager::RegisterBuiltInOnce(ResourceTemplate("TestPopupNoBack", [](Engine::GameObject* parent) {
         return BuildTestPopup<TestPopupNoBack>(parent, "TestPopupNoBack", true);
-    });
+    }));
 }
 
 class PopupFixture : public UiFixture {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include "engine/core/Log.h"
 #include "engine/render/LayerMask.h"
 #include "engine/ui/Canvas.h"
@@ -264,4 +268,35 @@ TEST_F(PopupRegistry, TheBackKeyGoesToTheTopPopupUnlessItRefusesIt) {
     EXPECT_TRUE(Popups().OfferBackKey());
     Settle();
     EXPECT_FALSE(a->gameObject()->activeSelf());
+}
+
+// The registry asks the resource manager for a popup's template by the popup's type name,
+// so a template supplied there (a downloaded resource bundle's, say) is the one built.
+TEST_F(PopupRegistry, ThePopupIsBuiltFromTheResourceManagersTemplate) {
+    int supplied = 0;
+    ResourceManager::UnregisterBuiltIn("TestPopupB");
+    ASSERT_TRUE(ResourceManager::RegisterBuiltInOnce(ResourceTemplate("TestPopupB", [&](GameObject* parent) {
+        ++supplied;
+        return BuildTestPopup<TestPopupB>(parent, "TestPopupB", true);
+    })));
+    ASSERT_NE(Popups().Show<TestPopupB>(), nullptr);
+    EXPECT_EQ(supplied, 1);
+    EXPECT_TRUE(ResourceManager::Instance()->Contains("TestPopupB"));
+    ResourceManager::UnregisterBuiltIn("TestPopupB");
+}
+
+// The popup framework knows no screen: nothing under game/ui includes a game screen.
+TEST(PopupFramework, IncludesNoScreen) {
+    namespace fs = std::filesystem;
+    const fs::path ui = fs::path(VELQUA_SOURCE_DIR) / "game" / "ui";
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(ui)) {
+        std::ifstream in(entry.path());
+        std::string line;
+        ++files;
+        while (std::getline(in, line))
+            EXPECT_EQ(line.find("#include \"game/screens/"), std::string::npos)
+                << entry.path() << ": " << line;
+    }
+    EXPECT_GT(files, 10);
 }

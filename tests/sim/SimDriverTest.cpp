@@ -689,7 +689,9 @@ TEST(SimDriver, CoinsBuyAnUpgradeABoosterAndFoodAndTheChoicesAreKept) {
     auto fed = dump("fed.json");
     EXPECT_EQ(fed["record"].value("_nFoodIndex", -1), 2);
     EXPECT_EQ(fed["record"].value("_nNyangCoin", -1), coins - 10) << "a free food";
-    EXPECT_EQ(TextAt(fed["ui"], "Farm/goFood/textFoodTime"), "3h");
+    // The farm's once-a-second caption may already have ticked under the three hours.
+    const std::string foodTime = TextAt(fed["ui"], "Farm/goFood/textFoodTime");
+    EXPECT_TRUE(foodTime == "3h" || foodTime == "2h59m") << foodTime;
     ASSERT_EQ(fed["notifications"].size(), 1u) << fed["notifications"].dump(1);
     EXPECT_EQ(fed["notifications"][0].value("id", -1), 5);
     EXPECT_EQ(fed["notifications"][0].value("delaySeconds", -1), 10800);

@@ -1,5 +1,6 @@
-// A clean engine for each test: no scenes, no objects, time at zero. Frames are run by
-// hand at a fixed rate.
+// A clean engine for each test: no scenes, no objects, time at zero, and the game's object
+// templates (popups, the fruit) in the resource manager's built-in list, as at start-up.
+// Frames are run by hand at a fixed rate.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,12 +9,16 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/World.h"
 #include "engine/tasks/Scheduler.h"
+#include "game/shell/GameScenes.h"
 
 namespace Velqua::Test {
 
 class EngineFixture : public ::testing::Test {
 protected:
-    void SetUp() override { Engine::World::Reset(); }
+    void SetUp() override {
+        Engine::World::Reset();
+        GameScenes::RegisterTemplates();
+    }
     void TearDown() override { Engine::World::Reset(); }
 
     // Runs frames of 1/60 s until the given seconds of game time have passed.
