@@ -3,7 +3,8 @@
 #   scripts/screenshots.sh [OUTPUT_FOLDER]     (default: build/screenshots)
 # Each language gets its own folder of PNG files, made on fresh gardens from
 # tests/e2e/garden_shots.sim (the game's screens in play) and tests/e2e/screens.sim (the
-# stat popups, the settings and every page of the how-to books).
+# stat popups, the settings and every page of the how-to books) and tests/e2e/shop_shots.sim
+# (the shop: loading, the list, a thanks notice, a cancelled purchase).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out="${1:-build/screenshots}"
@@ -13,7 +14,7 @@ e2e="$(pwd)/tests/e2e"
 for lang in ko en; do
     rm -rf "$out/$lang"
     mkdir -p "$out/$lang"
-    for script in garden_shots screens; do
+    for script in garden_shots screens shop_shots; do
         (cd "$out/$lang" && "$sim" --data "$(pwd)/data" --lang "$lang" --script "$e2e/$script.sim")
         rm -rf "$out/$lang/data"
     done
