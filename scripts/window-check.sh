@@ -48,7 +48,7 @@ xdotool mouseup 1
 sleep 3                     # the coins land
 click 480 90 2              # the coin counter's "+": the shop
 click 235 1294 1.5          # the smallest coin pack: the purchase sheet
-click 730 1210 3            # "Buy"; the pack's coins fly to the counter and land
+click 730 1175 3            # "Buy"; the pack's coins fly to the counter and land
 click 990 150 1.5           # close the shop
 xdotool key --window "$window" Escape
 sleep 1.5
