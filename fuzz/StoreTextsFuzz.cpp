@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Velqua::LocalDataManager::Instance().SetUID("fuzz");
         return Velqua::LocalDataManager::Instance().folderPath();
     }();
-    std::ofstream(folder + "/" + Velqua::PurchaseLedger::FILE_NAME, std::ios::binary | std::ios::trunc) << text;
+    std::ofstream(folder + "/" + Velqua::PurchaseLedger::FILE_NAME, std::ios::binary | std::ios::trunc)
+        << text;
     Velqua::PurchaseLedger& ledger = Velqua::PurchaseLedger::Instance();
     ledger.Reload();
     for (const auto& e : ledger.entries()) (void)ledger.FirstOwed(e.productId);
