@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Plays the game window with the mouse under Xvfb, as a player would: start, the free seed,
-# the coin tree, one drag along the top row of fruits, then the back key and "OK" on the
+# the coin tree, one drag along the top row of fruits, the shop from the coin counter and a
+# pack of 500 coins bought on the store's purchase sheet, then the back key and "OK" on the
 # quit question. The record the window saved on quitting is then read back with the
-# headless driver and must hold the harvested coins.
+# headless driver and must hold the harvested coins and the pack's, granted once.
 #   scripts/window-check.sh [preset]       (default release; build it first)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -45,6 +46,10 @@ for i in $(seq 1 24); do
 done
 xdotool mouseup 1
 sleep 3                     # the coins land
+click 480 90 2              # the coin counter's "+": the shop
+click 235 1294 1.5          # the smallest coin pack: the purchase sheet
+click 730 1175 3            # "Buy"; the pack's coins fly to the counter and land
+click 990 150 1.5           # close the shop
 xdotool key --window "$window" Escape
 sleep 1.5
 click 730 1210 2            # "OK" on the quit question
@@ -56,10 +61,12 @@ fi
 printf 'wait 0.1s\ndump %s/record.json\n' "$work" >"$work/read.sim"
 "$sim" --data "$work/data" --script "$work/read.sim" >/dev/null 2>&1
 coins=$(grep -o '"_nNyangCoin": *[0-9]*' "$work/record.json" | grep -o '[0-9]*$')
-if [ "${coins:-0}" -gt 0 ]; then
-    echo "PASS: the window was played with the mouse and saved $coins coins on quitting"
+ledger="$work/data/localdata/uid_uid/data/PurchaseLedger.json"
+granted=$(grep -c '"granted"' "$ledger" 2>/dev/null || true)
+if [ "${coins:-0}" -gt 500 ] && [ "${granted:-0}" -eq 1 ]; then
+    echo "PASS: the window was played with the mouse, bought a coin pack and saved $coins coins on quitting"
 else
-    echo "FAIL: no coins saved; the game's log:" >&2
+    echo "FAIL: coins ${coins:-none}, granted orders ${granted:-0}; the game's log:" >&2
     cat "$work/game.log" >&2
     exit 1
 fi

@@ -10,6 +10,7 @@
 #include "engine/platform/DeviceLanguage.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/scene/World.h"
+#include "game/garden/SequenceNotice.h"
 #include "game/shell/GameScenes.h"
 
 namespace Velqua {
@@ -59,6 +60,9 @@ void GameHost::Launch(const GameHostOptions& options) {
     }
     Engine::Preferences::Open((fs::path(options.dataDir) / "prefs.json").string());
     Engine::World::Reset();
+    // A launch is a new process: the notices queued before the game are read afresh at
+    // their first use.
+    SequenceNotice::Forget();
     GameScenes::Register();
     Engine::World::LoadScene("Container", Engine::LoadSceneMode::Single);
     _running = true;

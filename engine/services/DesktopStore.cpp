@@ -84,13 +84,13 @@ void DesktopStore::AskPlayer(const Product& product) {
     AddText(card, "productName", {760, 110}, {0, 120}, 52, Color::Hex(0x5B4A3A))->SetText(product.title);
     AddText(card, "price", {760, 110}, {0, -10}, 64, Color::Hex(0x3E8E41))
         ->SetText(product.localizedPriceString);
-    AddText(card, "note", {760, 70}, {0, -110}, 34, Color::Hex(0x8A7A6A))->SetText("Nothing is charged");
+    AddText(card, "note", {760, 70}, {0, -100}, 34, Color::Hex(0x8A7A6A))->SetText("Nothing is charged");
     Handle<PurchaseSheet> h(sheet);
-    AddButton(card, "buttonCancel", {-190, -250}, "ui/button_pill_pink_normal.svg", "Cancel")
+    AddButton(card, "buttonCancel", {-190, -215}, "ui/button_pill_pink_normal.svg", "Cancel")
         ->onClick.AddListener([h] {
             if (PurchaseSheet* s = h.Get()) s->Answer(false);
         });
-    AddButton(card, "buttonBuy", {190, -250}, "ui/button_pill_green_normal.svg", "Buy")
+    AddButton(card, "buttonBuy", {190, -215}, "ui/button_pill_green_normal.svg", "Buy")
         ->onClick.AddListener([h] {
             if (PurchaseSheet* s = h.Get()) s->Answer(true);
         });

@@ -172,10 +172,11 @@ void SandboxStore::Initialize(std::vector<ProductDefinition> definitions,
             listener->OnInitializeFailed(InitializationFailureReason::NoProductsAvailable);
             return;
         }
+        // What was paid for and never finished is delivered again, ahead of the report that
+        // the store is ready, so a game waiting for that report has the goods by then.
+        for (const Product& paid : self->unfinished()) self->Deliver(paid);
         listener->OnInitialized(std::make_shared<SandboxController>(weak),
                                 std::make_shared<StoreExtensions>());
-        // What was paid for and never finished is delivered again.
-        for (const Product& paid : self->unfinished()) self->Deliver(paid);
     });
 }
 

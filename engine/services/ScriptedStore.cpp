@@ -8,13 +8,14 @@ namespace Velqua::Engine {
 void ScriptedStore::Initialize(std::vector<ProductDefinition> products,
                                std::shared_ptr<StoreListener> listener) {
     ++_initializations;
-    _failureOfThisInit = _initFailure;
-    _initFailure.reset();
     SandboxStore::Initialize(std::move(products), std::move(listener));
 }
 
 std::optional<InitializationFailureReason> ScriptedStore::InitializationFailure() {
-    return _failureOfThisInit;
+    // Decided when the store answers, so a script can set it while an initialisation runs.
+    auto failure = _initFailure;
+    _initFailure.reset();
+    return failure;
 }
 
 std::vector<CatalogueEntry> ScriptedStore::FallbackCatalogue(const std::vector<ProductDefinition>& products) {

@@ -22,7 +22,7 @@ public:
     // How the next purchase ends; afterwards Approve again.
     void SetNext(Outcome outcome) { _next = outcome; }
     Outcome next() const { return _next; }
-    // The next initialisation fails with this reason; afterwards initialisations succeed.
+    // The next answer to an initialisation is this failure; afterwards initialisations succeed.
     void SetNextInitializeFailure(InitializationFailureReason reason) { _initFailure = reason; }
     // Raise events on the calling thread instead of a thread of their own.
     void SetSameThread(bool v) { _sameThread = v; }
@@ -55,7 +55,7 @@ private:
         std::function<void()> event;
     };
     Outcome _next = Outcome::Approve;
-    std::optional<InitializationFailureReason> _initFailure, _failureOfThisInit;
+    std::optional<InitializationFailureReason> _initFailure;
     bool _sameThread = false;
     bool _immediate = false;
     double _now = 0;

@@ -49,9 +49,9 @@ ShopItemBooster* BuildBooster(GameObject* parent, const BoosterLook& look, float
     auto* item = row->AddComponent<ShopItemBooster>();
     item->_boosterId = look.id;
     Picture("imgIcon", row, look.icon, {-375, 0}, {130, 130});
-    item->_txtTitle = Label("txtTitle", row, {-85, 40}, {420, 60}, 42, 24, INK);
+    item->_txtTitle = Label("txtTitle", row, {-65, 40}, {460, 60}, 42, 24, INK);
     item->_txtTitle->SetAlignment(Engine::TextAnchor::MiddleLeft);
-    item->_txtDesc = Label("txtDesc", row, {-85, -32}, {420, 84}, 28, 16, INK);
+    item->_txtDesc = Label("txtDesc", row, {-65, -32}, {460, 84}, 28, 16, INK);
     item->_txtDesc->SetAlignment(Engine::TextAnchor::MiddleLeft);
 
     Text* cash = nullptr;

@@ -21,6 +21,12 @@ public:
         if (_instance) Retired().push_back(_instance);
         _instance = std::make_shared<T>();
     }
+    // Forgets the one instance, as a new process would not have it; the next use makes a
+    // fresh one. Whoever still refers to the old one keeps a detached object.
+    static void Forget() {
+        if (_instance) Retired().push_back(_instance);
+        _instance.reset();
+    }
 
 protected:
     Singleton() = default;

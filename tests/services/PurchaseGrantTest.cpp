@@ -7,8 +7,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/crypto/ReceiptSignature.h"
+#include "game/garden/SequenceNotice.h"
 #include "game/save/RecordFile.h"
 #include "game/services/PurchaseGrant.h"
+#include "game/ui/LocalText.h"
 #include "tests/support/StoreFixture.h"
 
 namespace Velqua::Test {
@@ -180,6 +182,33 @@ TEST_F(GrantOnce, ADeliveryAtStartUpIsGrantedByTheLobbysHandlerAndTheLeftOverNot
     EXPECT_TRUE(store->unfinished().empty());
     Restart();
     EXPECT_EQ(record->nyangCoin(), 2750);
+}
+
+TEST_F(GrantOnce, TheLeftOverNoticeGivesWhatTheStoreStillOwesOnceAndSaysSo) {
+    InAppPurchaser* p = InitializedPurchaser();
+    p->Purchase(InAppPurchaser::IAP_SPPED, [](const std::string&) {});
+    p->Purchase(InAppPurchaser::CP_COIN_1, [](const std::string&) {});
+    store->DropPending();  // both paid; the game is gone before the store answers
+    Restart();
+    InAppPurchaser::Release();
+    store = MakeStore();
+    Engine::Store::SetCurrent(store);
+    SequenceNotice::NewInstance();
+    ASSERT_EQ(SequenceNotice::Instance().queue().size(), 1u);
+    int started = 0;
+    SequenceNotice::Instance().SetOnComplete([&] { ++started; });
+    SequenceNotice::Instance().ShowBySequence();
+    EXPECT_TRUE(CoverUp());
+    Pump(0.5);
+    EXPECT_EQ(started, 1);
+    EXPECT_TRUE(record->isIapSpeed);
+    EXPECT_EQ(record->nyangCoin(), 500);
+    EXPECT_EQ(DialogText(), LocalText::Get("120007"));
+    EXPECT_TRUE(store->unfinished().empty());
+    CloseDialog();
+    EXPECT_FALSE(CoverUp());
+    Restart();
+    EXPECT_EQ(record->nyangCoin(), 500);
 }
 
 }  // namespace

@@ -729,8 +729,9 @@ TEST(SimDriver, TheShopGrantsWhatWasPaidForOnceAcrossQuitsAndRestarts) {
         {"cancelled.json", 500, false, true, true, "The purchase was cancelled.", -999},
         {"long_bought.json", 500, true, true, false, "Thanks for buying Tall Potion!", -999},
         {"long_reopened.json", 500, true, true, false, "", -999},
-        // Paid before the quit: given at the next start, and only then.
-        {"after_restart.json", 500 + 2750, true, false, false, "", -999},
+        // Paid before the quit: given at the next start with the left-over notice, and only then.
+        {"after_restart.json", 500 + 2750, true, false, false, "Your unfinished purchase has been delivered.",
+         -999},
         {"second_restart.json", 500 + 2750, true, false, false, "", -999},
     };
     for (const Case& c : cases) {
