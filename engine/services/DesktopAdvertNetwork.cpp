@@ -5,6 +5,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/World.h"
+#include "engine/services/SandboxCard.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -13,6 +14,8 @@
 namespace Velqua::Engine {
 
 namespace {
+
+using SandboxCard::AddText;
 
 // Runs the card: counts down, then offers to collect; reports through the callbacks.
 class SponsorCard : public Component {
@@ -48,19 +51,6 @@ private:
         if (reward) reward();
     }
 };
-
-Text* AddText(GameObject* parent, const char* name, Vector2 size, Vector2 at, int fontSize, Color color) {
-    GameObject* go = GameObject::CreateRect(name, parent, size);
-    go->transform().SetAnchoredPosition(at);
-    auto* t = go->AddComponent<Text>();
-    t->SetFontSize(fontSize);
-    t->SetColor(color);
-    t->SetAlignment(TextAnchor::MiddleCenter);
-    t->SetResizeTextForBestFit(true);
-    t->SetResizeTextRange(fontSize / 2, fontSize);
-    t->SetRaycastTarget(false);
-    return t;
-}
 
 SponsorCard* BuildCard(bool interstitial) {
     // The card's parts come alive once all of them exist.

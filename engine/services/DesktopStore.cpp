@@ -5,6 +5,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/World.h"
+#include "engine/services/SandboxCard.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -31,18 +32,7 @@ public:
 
 namespace {
 
-Text* AddText(GameObject* parent, const char* name, Vector2 size, Vector2 at, int fontSize, Color color) {
-    GameObject* go = GameObject::CreateRect(name, parent, size);
-    go->transform().SetAnchoredPosition(at);
-    auto* t = go->AddComponent<Text>();
-    t->SetFontSize(fontSize);
-    t->SetColor(color);
-    t->SetAlignment(TextAnchor::MiddleCenter);
-    t->SetResizeTextForBestFit(true);
-    t->SetResizeTextRange(fontSize / 2, fontSize);
-    t->SetRaycastTarget(false);
-    return t;
-}
+using SandboxCard::AddText;
 
 Button* AddButton(GameObject* parent, const char* name, Vector2 at, const char* sprite,
                   const std::string& label) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <thread>
 
+#include "engine/services/SandboxCard.h"
+
 namespace Velqua::Engine {
 
 namespace {
@@ -143,13 +145,7 @@ void ScriptedAdvertNetwork::Schedule(double delaySeconds, std::function<void()> 
 }
 
 void ScriptedAdvertNetwork::Raise(const std::function<void()>& event) {
-    if (!event) return;
-    if (_sameThread) {
-        event();
-        return;
-    }
-    std::thread t(event);
-    t.join();
+    SandboxCard::RaiseOffThread(event, _sameThread);
 }
 
 void ScriptedAdvertNetwork::Advance(double gameTime) {

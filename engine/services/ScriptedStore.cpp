@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <thread>
 
+#include "engine/services/SandboxCard.h"
+
 namespace Velqua::Engine {
 
 void ScriptedStore::Initialize(std::vector<ProductDefinition> products,
@@ -65,13 +67,7 @@ void ScriptedStore::AskPlayer(const Product& product) {
 }
 
 void ScriptedStore::Raise(const std::function<void()>& event) const {
-    if (!event) return;
-    if (_sameThread) {
-        event();
-        return;
-    }
-    std::thread t(event);
-    t.join();
+    SandboxCard::RaiseOffThread(event, _sameThread);
 }
 
 void ScriptedStore::Post(double delaySeconds, std::function<void()> event) {
