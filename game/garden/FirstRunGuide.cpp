@@ -207,7 +207,18 @@ void FirstRunGuide::Update() {
         Enter(static_cast<E_Step>(static_cast<int>(_eStep) + 1));
         return;
     }
-    PointAt(Target());
+    // A popup the player opened has the screen to itself: the guide steps aside until it
+    // closes (the seed question is the planting step's own).
+    const bool aside = PopupInTheWay();
+    if (_goBubble && _goBubble->activeSelf() == aside) _goBubble->SetActive(!aside);
+    PointAt(aside ? nullptr : Target());
+}
+
+bool FirstRunGuide::PopupInTheWay() const {
+    PopupManager* popups = PopupManager::InstanceIfExists();
+    AbstractPopup* top = popups ? popups->currentPopup() : nullptr;
+    if (!top) return false;
+    return !(_eStep == E_Step::PLANT && dynamic_cast<PopupSelectSeed*>(top));
 }
 
 FirstRunGuide* FirstRunGuide::Build(Engine::GameObject* parent, Lobby* lobby) {

@@ -58,6 +58,7 @@ private:
     void Enter(E_Step step);
     void Finish();
     bool StepDone() const;
+    bool PopupInTheWay() const;
     // The object the arrow points at in the current step, if it is on screen.
     Engine::GameObject* Target() const;
     void PointAt(Engine::GameObject* target);

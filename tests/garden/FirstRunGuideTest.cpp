@@ -9,6 +9,7 @@
 #include "game/garden/FirstRunGuide.h"
 #include "game/garden/LobbyBuilder.h"
 #include "game/garden/TutorialManager.h"
+#include "game/screens/PopupSetting.h"
 #include "game/shell/InitScreenBuilder.h"
 #include "game/ui/LocalText.h"
 #include "tests/screens/ScreenFixture.h"
@@ -76,6 +77,24 @@ TEST_F(FirstRunGuideTest, EachStepEndsWhenThePlayerHasDoneIt) {
     EXPECT_FALSE(guide->_goArrow->activeSelf());
     EXPECT_EQ(PlayerPrefsManager::GetInt(FirstRunGuide::PREF_KEY, 0), 1);
     EXPECT_FALSE(Offer()) << "once only";
+}
+
+// A popup the player opens has the screen to itself; the hint comes back when it closes.
+TEST_F(FirstRunGuideTest, TheGuideStepsAsideForAnOpenPopup) {
+    record->SetSeed("SEED-01");
+    record->SetGrowStepTimer(0);
+    ASSERT_TRUE(Offer());
+    ASSERT_EQ(guide->step(), Step::SPROUT);
+    RunFrames(1);
+    EXPECT_TRUE(BubbleShown());
+    PopupManager::Instance()->Show<PopupSetting>();
+    RunFrames(2);
+    EXPECT_FALSE(BubbleShown());
+    EXPECT_FALSE(guide->_goArrow->activeSelf());
+    PopupManager::Instance()->Get<PopupSetting>()->HideImmediately();
+    RunFrames(2);
+    EXPECT_TRUE(BubbleShown());
+    EXPECT_EQ(guide->step(), Step::SPROUT);
 }
 
 TEST_F(FirstRunGuideTest, SkippingEndsItForGood) {
