@@ -15,14 +15,14 @@
 #include "game/save/RecordTables.h"
 #include "game/save/UserData.h"
 #include "game/screens/PopupBooster.h"
-#include "game/screens/PopupFood.h"
-#include "game/screens/PopupSetting.h"
-#include "game/screens/PopupShop.h"
-#include "game/screens/PopupUpgrade.h"
 #include "game/screens/PopupCatBook.h"
+#include "game/screens/PopupFood.h"
 #include "game/screens/PopupMedalGet.h"
 #include "game/screens/PopupNewFind.h"
+#include "game/screens/PopupSetting.h"
+#include "game/screens/PopupShop.h"
 #include "game/screens/PopupUnlockEquipment.h"
+#include "game/screens/PopupUpgrade.h"
 #include "game/services/ADMobManager.h"
 #include "game/services/InAppPurchaser.h"
 #include "game/services/PurchaseGrant.h"
@@ -89,6 +89,9 @@ void Lobby::Initialize() {
         _farmFlowerPot->Show();
     }
     SetNyangCoinText();
+    // The tree's advert button starts with its caption; during the seed stage the check
+    // leaves it as it is, and a first garden is planted from a seed.
+    SetTreeAdvertButton(Engine::DeviceClock::Now());
     // The rewarded advert starts loading now: asked for only on the first show, it could
     // never be ready for the player's first request.
     ADMobManager::Instance().CreateList();
@@ -140,14 +143,7 @@ void Lobby::CheckGrowCat() {
     if (data.CatId().empty()) return;
     Engine::DateTime now = Engine::DeviceClock::Now();
 
-    if (now > data.coinTreeAdTime) {
-        if (_buttonAD) _buttonAD->SetInteractable(true);
-        if (_txtAdCoolTime) _txtAdCoolTime->SetText(LocalText::Get("Free"));
-    } else {
-        if (_buttonAD) _buttonAD->SetInteractable(false);
-        if (_txtAdCoolTime)
-            _txtAdCoolTime->SetText(TimerManager::GetRemainMMSS((data.coinTreeAdTime - now).TotalSeconds()));
-    }
+    SetTreeAdvertButton(now);
     if (_farmFlowerPot) _farmFlowerPot->AdButtonInteractable(now > data.growStepAdTime);
 
     if (data.GrowStep() > 2 || now < data.GrowStepTimer()) return;
@@ -163,6 +159,18 @@ void Lobby::CheckGrowCat() {
     data.SetGrowStepTimer(data.GrowStep() + 1);
     if (data.GrowStep() == 3 && _farmFlowerPot) _farmFlowerPot->SetBestTall();
     if (_farmFlowerPot && _farmFlowerPot->CatFlower()) _farmFlowerPot->CatFlower()->ChangeCatFlower();
+}
+
+void Lobby::SetTreeAdvertButton(Engine::DateTime now) {
+    const CommonData& data = UserData::Record();
+    if (now > data.coinTreeAdTime) {
+        if (_buttonAD) _buttonAD->SetInteractable(true);
+        if (_txtAdCoolTime) _txtAdCoolTime->SetText(LocalText::Get("Free"));
+    } else {
+        if (_buttonAD) _buttonAD->SetInteractable(false);
+        if (_txtAdCoolTime)
+            _txtAdCoolTime->SetText(TimerManager::GetRemainMMSS((data.coinTreeAdTime - now).TotalSeconds()));
+    }
 }
 
 void Lobby::SetNyangCoinText() {

@@ -10,6 +10,7 @@
 
 #include "engine/scene/Handle.h"
 #include "engine/tasks/Task.h"
+#include "engine/time/DateTime.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/shell/SceneBase.h"
@@ -67,6 +68,9 @@ public:
     static std::string PickSeedCat(int draw, int chance1, int chance2);
     // The coin tree advert's reward.
     void OnRewardAD();
+    // The tree's advert button: pressable with "Free" once its cool-down is over, else the
+    // time left.
+    void SetTreeAdvertButton(Engine::DateTime now);
 
     // Scene references, set by the lobby's builder.
     Farm* _farm = nullptr;

@@ -12,6 +12,7 @@
 #include "game/garden/Lobby.h"
 #include "game/garden/LobbyBuilder.h"
 #include "game/tables/TableManager.h"
+#include "game/ui/LocalText.h"
 #include "tests/support/GardenFixture.h"
 
 namespace Velqua::Test {
@@ -115,6 +116,14 @@ TEST_F(LobbyChecks, AfterTheLastStepNothingMovesUntilTheHarvest) {
     lobby->CheckGrowCat();
     EXPECT_EQ(record->CatId(), finalCat);
     EXPECT_EQ(record->GrowStep(), 3);
+}
+
+// A first garden starts in the seed stage, which the check leaves alone: the button gets
+// its caption when the lobby starts, not an empty face.
+TEST_F(LobbyChecks, TheTreeAdvertButtonHasItsCaptionFromTheStart) {
+    EXPECT_TRUE(record->CatId().empty());
+    EXPECT_EQ(lobby->_txtAdCoolTime->text(), LocalText::Get("Free"));
+    EXPECT_TRUE(lobby->_buttonAD->interactable());
 }
 
 TEST_F(LobbyChecks, TheTreeAdvertButtonKeepsItsStateDuringTheSeedStage) {
