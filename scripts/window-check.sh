@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Plays the game window with the mouse under Xvfb, as a player would: start, the free seed,
-# the coin tree, one drag along the top row of fruits, the shop from the coin counter and a
-# pack of 500 coins bought on the store's purchase sheet, then the back key and "OK" on the
-# quit question. The record the window saved on quitting is then read back with the
+# the coin tree, one drag along the top row of fruits and the notices of its first catches,
+# the shop from the coin counter and a
+# pack of 500 coins bought on the store's purchase sheet, then the back key twice (the tree
+# returns to the pot, the pot asks) and "OK" on the quit question. The record the window saved on quitting is then read back with the
 # headless driver and must hold the harvested coins and the pack's, granted once.
 #   scripts/window-check.sh [preset]       (default release; build it first)
 set -euo pipefail
@@ -46,12 +47,20 @@ for i in $(seq 1 24); do
 done
 xdotool mouseup 1
 sleep 3                     # the coins land
+# The first catches bring their notices one after another: OK on each (a new cat or a
+# medal at y 1360, an unlocked upgrade at y 1260; on the bare trunk the taps do nothing).
+for i in $(seq 1 8); do
+    click 540 1360 0.8
+    click 540 1260 0.8
+done
 click 480 90 2              # the coin counter's "+": the shop
 click 235 1294 1.5          # the smallest coin pack: the purchase sheet
 click 730 1175 3            # "Buy"; the pack's coins fly to the counter and land
 click 990 150 1.5           # close the shop
 xdotool key --window "$window" Escape
-sleep 1.5
+sleep 1.5                   # back from the tree to the pot
+xdotool key --window "$window" Escape
+sleep 1.5                   # on the pot, back asks whether to quit
 click 730 1210 2            # "OK" on the quit question
 if kill -0 "$pid" 2>/dev/null; then
     echo "FAIL: the window is still open after the quit question" >&2
