@@ -91,6 +91,20 @@ public:
     void Remove(const std::string& key) { _dicPopups.Remove(key); }
 
     const Map& popups() const { return _dicPopups; }
+
+    // Of popups open on top of each other only the top one shows its title ribbon, so two
+    // ribbons never overlap; one that is closing keeps its own until it is gone.
+    void LateUpdate() override {
+        P* top = currentPopup();
+        for (auto& [key, h] : _dicPopups) {
+            P* p = h.Get();
+            if (!p || !p->gameObject()->activeSelf()) continue;
+            const bool show = p == top || !p->bNowShow;
+            for (const char* part : {"ribbon", "textTitle"})
+                if (Engine::GameObject* go = p->gameObject()->Find(part); go && go->activeSelf() != show)
+                    go->SetActive(show);
+        }
+    }
     // The showing popup highest among its siblings, or none.
     P* currentPopup() const {
         P* top = nullptr;
