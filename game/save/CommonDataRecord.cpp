@@ -1,7 +1,11 @@
 #include "game/save/CommonDataRecord.h"
 
+#include <map>
+#include <set>
 #include <unordered_map>
+#include <vector>
 
+#include "engine/nrbf/ArrayObject.h"
 #include "engine/nrbf/DotNetTypes.h"
 
 namespace Velqua {
@@ -315,6 +319,101 @@ ClassObject* CommonDataRecord::ToGraph(const CommonData& d, Graph& g) {
     return r;
 }
 
+namespace {
+
+// The members of each of the game's own classes as this writer lays them out: name → type.
+using Schema = std::map<std::string, std::map<std::string, MemberType>>;
+
+void CollectClasses(const Value& v, std::vector<const ClassObject*>& out, std::set<const void*>& seen) {
+    if (const ClassObject* c = v.AsClass()) {
+        if (!seen.insert(c).second) return;
+        out.push_back(c);
+        for (const Value& m : c->Values()) CollectClasses(m, out, seen);
+    } else if (const ArrayObject* a = v.AsArray()) {
+        if (!seen.insert(a).second) return;
+        for (const Value& e : a->Elements()) CollectClasses(e, out, seen);
+    }
+}
+
+const Schema& WriterSchema() {
+    static const Schema schema = [] {
+        // A record with one of everything, so each of the game's classes is laid out.
+        CommonData d;
+        d._listCatFlowerData.resize(1);
+        d._listBoosterData.resize(1);
+        d._listEquipmentData.resize(1);
+        d._dicCatCollectData.Set("OWO-01", CatCollectData("OWO-01"));
+        d._dicGoalTime.Set(E_GoalTime::FOOD, 0);
+        d._dicBestTall.emplace();
+        d._dicHarvestCount.emplace();
+        d._dicCatDetailView.emplace();
+        Graph g;
+        g.SetRoot(Value(CommonDataRecord::ToGraph(d, g)));
+        std::vector<const ClassObject*> classes;
+        std::set<const void*> seen;
+        CollectClasses(g.Root(), classes, seen);
+        Schema s;
+        for (const ClassObject* c : classes) {
+            if (c->IsSystem()) continue;
+            auto& members = s[c->TypeName()];
+            for (size_t i = 0; i < c->MemberCount(); ++i)
+                members.emplace(c->MemberName(i), c->MemberTypeAt(i));
+        }
+        return s;
+    }();
+    return schema;
+}
+
+// Members a record of an earlier build may lack (they were added later).
+bool MayBeMissing(const std::string& typeName, const std::string& member) {
+    return typeName == CommonDataRecord::TYPE_NAME &&
+           (member == "_dicBestTall" || member == "_dicHarvestCount" || member == "_dicCatDetailView");
+}
+
+// A record whose classes have members this writer does not know, lack one it needs, or
+// hold one of another kind was damaged (one flipped bit in a member name is enough) or
+// written by something else: reading it would silently reset those members, so it is not
+// read at all.
+bool MatchesWriterSchema(const Graph& graph, std::string& reason) {
+    std::vector<const ClassObject*> classes;
+    std::set<const void*> seen;
+    CollectClasses(graph.Root(), classes, seen);
+    const Schema& schema = WriterSchema();
+    for (const ClassObject* c : classes) {
+        if (c->IsSystem()) continue;
+        auto known = schema.find(c->TypeName());
+        if (known == schema.end()) {
+            reason = "a class this game does not write: " + c->TypeName();
+            return false;
+        }
+        std::set<std::string> present;
+        for (size_t i = 0; i < c->MemberCount(); ++i) {
+            const std::string& name = c->MemberName(i);
+            present.insert(name);
+            auto member = known->second.find(name);
+            if (member == known->second.end()) {
+                reason = "member " + name + " is not in the type " + c->TypeName();
+                return false;
+            }
+            if (c->HasDeclaredType(i)) {
+                const MemberType t = c->MemberTypeAt(i);
+                if (t.binaryType != member->second.binaryType || t.primitive != member->second.primitive) {
+                    reason = "member " + name + " of " + c->TypeName() + " has another type";
+                    return false;
+                }
+            }
+        }
+        for (const auto& [name, type] : known->second)
+            if (!present.count(name) && !MayBeMissing(c->TypeName(), name)) {
+                reason = "member " + name + " of " + c->TypeName() + " is missing";
+                return false;
+            }
+    }
+    return true;
+}
+
+}  // namespace
+
 bool CommonDataRecord::FromGraph(const Graph& graph, CommonData& d, std::string& reason) {
     const ClassObject* r = graph.RootClass();
     if (!r) {
@@ -325,6 +424,7 @@ bool CommonDataRecord::FromGraph(const Graph& graph, CommonData& d, std::string&
         reason = "the root is a " + r->TypeName() + ", not a player record";
         return false;
     }
+    if (!MatchesWriterSchema(graph, reason)) return false;
     d.catGrowTall = r->GetInt32("catGrowTall", d.catGrowTall);
     d.coinTreeAdTime = GetDate(*r, "coinTreeAdTime", d.coinTreeAdTime);
     d.growStepAdTime = GetDate(*r, "growStepAdTime", d.growStepAdTime);
