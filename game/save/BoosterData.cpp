@@ -5,7 +5,7 @@
 namespace Velqua {
 
 int BoosterData::GetRemainTime() const {
-    return goalTime - CommonData::GetDiffFromStandard();
+    return CommonData::AddStandard(goalTime, -int64_t{CommonData::GetDiffFromStandard()});
 }
 
 }  // namespace Velqua

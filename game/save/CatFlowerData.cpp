@@ -48,7 +48,7 @@ void CatFlowerData::Spawn(int nCurrentTime, CommonData& owner) {
     spawned = true;
     float water =
         RecordTables::EquipmentValue(E_Equipment::WATER, owner.GetEquipmentLevel(E_Equipment::WATER));
-    goalTime = nCurrentTime + GrowSecondsWithWater(*grow, water);
+    goalTime = CommonData::AddStandard(nCurrentTime, GrowSecondsWithWater(*grow, water));
     SetWitherRemainTime();
     CalcWitherBuff(owner);
     catId = owner.GetCatId();
@@ -67,7 +67,7 @@ void CatFlowerData::SpawnCheat(const std::string& strCatId, const CommonData& ow
     std::optional<int> grow = RecordTables::Config("grassGrowSec");
     if (!grow) return;
     spawned = true;
-    goalTime = CommonData::GetDiffFromStandard() + *grow;
+    goalTime = CommonData::AddStandard(CommonData::GetDiffFromStandard(), *grow);
     SetWitherRemainTime();
     CalcWitherBuff(owner);
     catId = strCatId;
@@ -88,7 +88,7 @@ void CatFlowerData::CalcWitherBuff(const CommonData& owner) {
 }
 
 int CatFlowerData::GetCatFlowerGoalTime() const {
-    return goalTime - CommonData::GetDiffFromStandard();
+    return CommonData::AddStandard(goalTime, -int64_t{CommonData::GetDiffFromStandard()});
 }
 
 void CatFlowerData::SetGoalTimeCurrent() {

@@ -97,10 +97,19 @@ int CommonData::DiffFromStandard(const DateTime& localNow) {
         static_cast<double>(localNow.Ticks() - StandardDate().Ticks()) / Engine::TimeSpan::TicksPerSecond;
     double rounded = std::nearbyint(seconds);  // the default rounding mode: halves to even
     if (rounded > std::numeric_limits<int>::max() || rounded < std::numeric_limits<int>::min()) {
-        Debug::LogError("Standard seconds out of range for the clock " + localNow.ToIso8601());
+        static bool logged = false;
+        if (!logged) {
+            logged = true;
+            Debug::LogError("Standard seconds out of range for the clock " + localNow.ToIso8601() +
+                            "; the nearest end of the range is used");
+        }
         return rounded > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
     }
     return static_cast<int>(rounded);
+}
+
+int CommonData::AddStandard(int64_t standard, int64_t seconds) {
+    return ClampToInt(standard + seconds);
 }
 
 int CommonData::GetDiffFromStandard() {
@@ -344,17 +353,67 @@ std::string CommonData::GetCatId() {
     return {};
 }
 
+namespace {
+
+// A time set while the clock was far ahead is brought back to at most its own length from now.
+void BringBack(DateTime& t, DateTime now, double lengthSeconds) {
+    if (lengthSeconds < 0) lengthSeconds = 0;
+    DateTime latest = now.AddSeconds(lengthSeconds);
+    if (t > latest) t = latest;
+}
+void BringBack(int& standard, int now, int64_t lengthSeconds) {
+    const int latest = CommonData::AddStandard(now, std::max<int64_t>(lengthSeconds, 0));
+    if (standard > latest) standard = latest;
+}
+
+}  // namespace
+
+void CommonData::BringBackFarFutureTimers() {
+    const DateTime now = DeviceClock::Now();
+    const int nowStandard = GetDiffFromStandard();
+    auto config = [](const char* key) { return static_cast<double>(RecordTables::Config(key).value_or(0)); };
+    auto boosterMinutes = [](const char* id, bool cooltime) {
+        const TableManager* tables = RecordTables::Loaded();
+        const Table_BoosterRow* row = tables ? tables->GetBoosterRow(id) : nullptr;
+        return row ? static_cast<double>(cooltime ? row->cooltime : row->value) * 60.0 : 0.0;
+    };
+    // The longest a growth step lasts (the fast-growth purchase only shortens it).
+    const double step = std::max({config("growStep1"), config("growStep2"), config("growStep3")});
+    BringBack(_growStepTimer, now, step);
+    BringBack(coinTreeAdTime, now, boosterMinutes("CoinUp", true));
+    BringBack(growStepAdTime, now, boosterMinutes("TimeReduce", true));
+    BringBack(defendHealthTime, now, boosterMinutes("HealthGuard", false));
+    BringBack(defendHappinessTime, now, boosterMinutes("HappinessGuard", false));
+    for (DateTime* t : {&happinessFreeTime, &fullnessFreeTime, &healthFreeTime})
+        BringBack(*t, now, config("statFreeCoolTimeSec"));
+    for (DateTime* t : {&happinessAdTime, &fullnessAdTime, &healthAdTime})
+        BringBack(*t, now, config("statAdCoolTimeSec"));
+    const int64_t grow = RecordTables::Config("grassGrowSec").value_or(0);
+    for (CatFlowerData& slot : _listCatFlowerData)
+        if (slot.spawned) BringBack(slot.goalTime, nowStandard, grow);
+    int64_t longestFood = 0;
+    if (const TableManager* tables = RecordTables::Loaded(); tables && tables->GetFood())
+        for (const auto& [id, row] : tables->GetFood()->dicFoodRow)
+            longestFood = std::max<int64_t>(longestFood, row.time);
+    if (int* food = _dicGoalTime.Find(E_GoalTime::FOOD)) BringBack(*food, nowStandard, longestFood);
+}
+
 void CommonData::CalculateOfflineTime() {
     // Every step reads the tables; without them the time away cannot be applied.
     if (!RecordTables::Loaded()) {
         Debug::Log("CommonData.CalculateOfflineTime: tables not loaded; time away not applied");
         return;
     }
+    BringBackFarFutureTimers();
     int64_t now = GetDiffFromStandard();
     int64_t leave = _nLeaveTime;
     int64_t cool = GetCoolTime(E_GoalTime::FOOD);
     int64_t starved = cool <= 0 ? -cool : 0;
     std::optional<int> spawnSec = RecordTables::Config("grassSpawnSec");
+    // A garden that never left counts as long away whatever the clock says (also a clock
+    // before the standard date), so its tree is full on arrival.
+    if (leave == 0 && spawnSec && *spawnSec > 0)
+        leave = std::min<int64_t>(0, now - int64_t{*spawnSec} * (GameConfig::CAT_FLOWER_MAX_COUNT + 1));
     if (spawnSec && *spawnSec > 0) {
         // Fruits grown while away start at the leave time, one spawn interval apart,
         // for as long as there was food.

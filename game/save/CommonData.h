@@ -48,7 +48,14 @@ public:
     // Standard seconds: whole seconds from 1 January 2020 00:00 local time to the local
     // clock, rounded half to even. Past the 32-bit range it stays at the limit.
     static int GetDiffFromStandard();
+    // A clock outside what standard seconds can count (1951-12-13 … 2038-01-19 and on
+    // to 2088 in the unsigned range is not used) counts as the nearest end, said once a run.
     static int DiffFromStandard(const Engine::DateTime& localNow);
+    // Standard seconds plus or minus a span, saturating at the ends of the range.
+    static int AddStandard(int64_t standard, int64_t seconds);
+    // Timers set while the device clock was far ahead come back to at most their own
+    // length from now (run with the time away).
+    void BringBackFarFutureTimers();
     static Engine::DateTime StandardDate() { return Engine::DateTime(2020, 1, 1, 0, 0, 0); }
 
     // ---- coins ----

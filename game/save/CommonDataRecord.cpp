@@ -7,6 +7,7 @@
 
 #include "engine/nrbf/ArrayObject.h"
 #include "engine/nrbf/DotNetTypes.h"
+#include "game/shell/Debug.h"
 
 namespace Velqua {
 
@@ -441,6 +442,11 @@ bool CommonDataRecord::FromGraph(const Graph& graph, CommonData& d, std::string&
     d.healthFreeTime = GetDate(*r, "healthFreeTime", d.healthFreeTime);
     d.healthAdTime = GetDate(*r, "healthAdTime", d.healthAdTime);
     d._nNyangCoin = r->GetInt32("_nNyangCoin", d._nNyangCoin);
+    if (d._nNyangCoin < 0) {
+        // No path spends below zero; a negative count was written by something else.
+        Debug::LogWarning("Record: a negative coin count " + std::to_string(d._nNyangCoin) + " is read as 0");
+        d._nNyangCoin = 0;
+    }
 
     CommonData::Dictionary<E_GoalTime, int> goals;
     if (ReadDictionary(*r, "_dicGoalTime", [&](const Value& k, const Value& v) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "engine/core/Log.h"
 #include "engine/nrbf/NrbfReader.h"
 #include "engine/nrbf/NrbfWriter.h"
 #include "game/save/CommonDataRecord.h"
@@ -82,6 +83,23 @@ TEST_F(DamagedRecord, AMismatchedMemberIsNotReadAndTheBackupServes) {
         EXPECT_EQ(loaded.nyangCoin(), 40) << "the backup generation, not a silent reset";
         EXPECT_EQ(AsideCount(), asideBefore + 1) << "the damaged file is kept aside";
     }
+}
+
+TEST_F(DamagedRecord, ANegativeCoinCountIsReadAsZeroAndSaidSo) {
+    CommonData& d = NewRecord();
+    d.Save();
+    auto bytes = Nrbf::ReadFile(RecordPath());
+    auto graph = NrbfReader::Read(bytes);
+    ASSERT_TRUE(graph);
+    ASSERT_TRUE(graph.Get().RootClass()->Set("_nNyangCoin", Value::Int32(-1000)));
+    auto written = NrbfWriter::Write(graph.Get());
+    ASSERT_TRUE(written);
+    Nrbf::WriteFile(RecordPath(), *written);
+    Engine::LogCapture log(Engine::LogLevel::Warning);
+    CommonData loaded;
+    ASSERT_TRUE(LocalDataManager::Instance().Open(loaded));
+    EXPECT_EQ(loaded.nyangCoin(), 0);
+    EXPECT_TRUE(log.Contains("negative coin count"));
 }
 
 }  // namespace
