@@ -35,8 +35,10 @@ std::string IoErrorText(int errorNumber, std::string_view operation, const std::
 
 }  // namespace
 
-std::optional<WholeFile::Bytes> WholeFile::Read(const std::filesystem::path& path, std::string* error) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+std::optional<WholeFile::Bytes> WholeFile::Read(const std::filesystem::path& path, std::string* error,
+                                                size_t maxBytes) {
+    // Non-blocking, so a FIFO at the path cannot hold the open until someone writes to it.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         SetError(error, IoErrorText(errno, "open", path));
         return std::nullopt;
@@ -51,6 +53,13 @@ std::optional<WholeFile::Bytes> WholeFile::Read(const std::filesystem::path& pat
         SetError(error, "cannot read " + path.string() + ": not a regular file");
         return std::nullopt;
     }
+    if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+        SetError(error, "cannot read " + path.string() + ": file of " + std::to_string(st.st_size) +
+                            " bytes is too large");
+        return std::nullopt;
+    }
+    // A regular file reads the same either way; back to blocking reads for it.
+    if (int flags = ::fcntl(fd, F_GETFL); flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     Bytes bytes;
     bytes.reserve(static_cast<size_t>(st.st_size));
     uint8_t chunk[64 * 1024];
@@ -63,6 +72,11 @@ std::optional<WholeFile::Bytes> WholeFile::Read(const std::filesystem::path& pat
         }
         if (n == 0) break;
         bytes.insert(bytes.end(), chunk, chunk + n);
+        if (bytes.size() > maxBytes) {  // it grew while being read
+            SetError(error, "cannot read " + path.string() + ": the file grew past " +
+                                std::to_string(maxBytes) + " bytes");
+            return std::nullopt;
+        }
     }
     return bytes;
 }

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <random>
 
+#include "engine/core/WholeFile.h"
+
 namespace Velqua::Engine {
 
 namespace {
@@ -29,7 +31,8 @@ bool AtomicFile::Write(const std::string& path, std::string_view bytes, std::str
     std::error_code ec;
     fs::create_directories(dir, ec);
     static thread_local std::mt19937 rng{std::random_device{}()};
-    std::string tmp = (dir / (target.filename().string() + ".tmp" + std::to_string(rng() % 1000000))).string();
+    std::string tmp =
+        (dir / (target.filename().string() + ".tmp" + std::to_string(rng() % 1000000))).string();
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         if (error) *error = ErrorText(errno) + " (" + tmp + ")";
@@ -73,15 +76,11 @@ bool AtomicFile::Write(const std::string& path, std::string_view bytes, std::str
 }
 
 bool AtomicFile::Read(const std::string& path, std::string& out, size_t maxBytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    in.seekg(0, std::ios::end);
-    auto size = in.tellg();
-    if (size < 0 || static_cast<size_t>(size) > maxBytes) return false;
-    in.seekg(0);
-    out.resize(static_cast<size_t>(size));
-    in.read(out.data(), size);
-    return static_cast<bool>(in) || in.eof();
+    // Only a regular file, and never waiting on a FIFO put where the file should be.
+    std::optional<WholeFile::Bytes> bytes = WholeFile::Read(path, nullptr, maxBytes);
+    if (!bytes) return false;
+    out.assign(bytes->begin(), bytes->end());
+    return true;
 }
 
 }  // namespace Velqua::Engine

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/WholeFile.h"
 #include "engine/time/Clock.h"
 #include "engine/util/AtomicFile.h"
 #include "game/shell/Debug.h"
@@ -58,29 +59,17 @@ void RecordFile::SetFileWriter(FileWriter writer) {
 }
 
 bool RecordFile::ReadBytes(const std::string& path, std::vector<uint8_t>& out, std::string& reason) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        reason = "cannot open";
+    // Only a regular file: a FIFO, a device or a folder at the record's path is unreadable
+    // at once instead of holding start-up.
+    std::string error;
+    std::optional<Engine::WholeFile::Bytes> bytes = Engine::WholeFile::Read(path, &error, MAX_RECORD_BYTES);
+    if (!bytes) {
+        reason = error.find("too large") != std::string::npos || error.find("grew past") != std::string::npos
+                     ? "the file is too large for a record"
+                     : error;
         return false;
     }
-    in.seekg(0, std::ios::end);
-    auto size = in.tellg();
-    if (size < 0) {
-        reason = "cannot read";
-        return false;
-    }
-    if (static_cast<size_t>(size) > MAX_RECORD_BYTES) {
-        reason =
-            "file of " + std::to_string(static_cast<long long>(size)) + " bytes is too large for a record";
-        return false;
-    }
-    in.seekg(0);
-    out.resize(static_cast<size_t>(size));
-    if (size > 0) in.read(reinterpret_cast<char*>(out.data()), size);
-    if (!in) {
-        reason = "cannot read";
-        return false;
-    }
+    out = std::move(*bytes);
     return true;
 }
 
