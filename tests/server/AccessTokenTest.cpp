@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/crypto/ReceiptSignature.h"
 #include "game/server/AccessToken.h"
+#include "game/shell/ShellSeams.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace Velqua;
@@ -141,3 +142,16 @@ TEST_F(Tokens, OnlyTheTokenAndConfigurationRequestsGoWithoutAToken) {
 }
 
 }  // namespace
+
+TEST_F(Tokens, TheReconnectStartsWithoutATokenAndWithFreshRequestState) {
+    AccessToken& old = AccessToken::Instance();
+    ASSERT_TRUE(old.SetData(Token(R"({"iat":1000,"exp":4600})")));
+    NetworkManager& oldNet = NetworkManager::Instance();
+    ShellSeams::ReplacePlainManagers();
+    EXPECT_NE(&AccessToken::Instance(), &old);
+    EXPECT_NE(&NetworkManager::Instance(), &oldNet);
+    EXPECT_EQ(AccessToken::Instance().state(), AccessToken::E_State::NONE);
+    EXPECT_EQ(NetworkManager::Instance().nextCoverKey(), INT32_MIN);
+    // Whoever still holds the old ones keeps a working, detached object.
+    EXPECT_EQ(old.state(), AccessToken::E_State::VALID);
+}
