@@ -8,7 +8,7 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev clang-format
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libfontconfig-dev fonts-nanum
-  libssl-dev openssl libcurl4-openssl-dev libcpp-httplib-dev
+  libssl-dev openssl libcurl4-openssl-dev libcpp-httplib-dev libjwt-dev
   nlohmann-json3-dev libfmt-dev libzip-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool

@@ -17,6 +17,7 @@
 #include "engine/tasks/Scheduler.h"
 #include "engine/ui/Graphic.h"
 #include "game/save/PlayerRecordJson.h"
+#include "game/server/AccessToken.h"
 #include "game/tables/LocalizationManager.h"
 #include "game/tables/TableManager.h"
 
@@ -506,6 +507,7 @@ json SimDriver::Dump() const {
             drawOrder.push_back(item.graphic->gameObject()->Path());
     doc["drawOrder"] = std::move(drawOrder);
     doc["log"] = _logLines;
+    doc["services"]["token"] = AccessToken::StateName(AccessToken::Instance().state());
     // What sounds now, and what started in the frame last run.
     json sound = {{"playing", json::array()}, {"lastFrame", json::array()}};
     if (_audio) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 
 #include "engine/platform/MainLoop.h"
 
@@ -64,15 +65,37 @@ std::shared_ptr<WebRequest> WebRequest::Get(std::string url, WebRequestOptions o
         // A local read of bounded size: done at once, so a start-up that reads the packaged
         // folder takes the same frames however fast the machine (the headless driver's
         // virtual clock relies on that).
-        Run(r->_url, r->_options, *r->_state);
+        Run(r->_url, r->_options, nullptr, *r->_state);
         r->_state->done.store(true, std::memory_order_release);
         return r;
     }
+    return Start(std::move(r));
+}
+
+std::shared_ptr<WebRequest> WebRequest::Post(std::string url, WebRequestPost post,
+                                             WebRequestOptions options) {
+    options.headOnly = false;
+    for (const auto& [name, value] : post.headers) {
+        auto unsafe = [](const std::string& t) { return t.find_first_of("\r\n") != std::string::npos; };
+        if (name.empty() || unsafe(name) || unsafe(value) || name.find(':') != std::string::npos)
+            return Failed(std::move(url), "header refused: a name or value holds a line break or a colon");
+    }
+    if (!url.starts_with("http://") && !url.starts_with("https://"))
+        return Failed(url, "unsupported address: " + url);
+    std::shared_ptr<WebRequest> r(new WebRequest(std::move(url), options));
+    r->_bPost = true;
+    r->_post = std::move(post);
+    return Start(std::move(r));
+}
+
+std::shared_ptr<WebRequest> WebRequest::Start(std::shared_ptr<WebRequest> r) {
     ++_active;
     ++_started;
+    std::optional<WebRequestPost> post;
+    if (r->_bPost) post = r->_post;
     // The worker owns copies of everything it touches, so it never reads the request object.
-    r->_worker = std::thread([url = r->_url, opts = r->_options, state = r->_state] {
-        Run(url, opts, *state);
+    r->_worker = std::thread([url = r->_url, opts = r->_options, post = std::move(post), state = r->_state] {
+        Run(url, opts, post ? &*post : nullptr, *state);
         --_active;
         state->done.store(true, std::memory_order_release);
         MainLoop::Wake();
@@ -117,7 +140,8 @@ float WebRequest::downloadProgress() const {
     return static_cast<float>(static_cast<double>(downloadedBytes()) / static_cast<double>(expected));
 }
 
-void WebRequest::Run(const std::string& url, const WebRequestOptions& options, State& state) {
+void WebRequest::Run(const std::string& url, const WebRequestOptions& options, const WebRequestPost* post,
+                     State& state) {
     if (url.starts_with(kFileScheme)) {
         RunFile(url.substr(kFileScheme.size()), options, state);
         return;
@@ -127,7 +151,7 @@ void WebRequest::Run(const std::string& url, const WebRequestOptions& options, S
         state.error = "unsupported address: " + url;
         return;
     }
-    RunHttp(url, options, state);
+    RunHttp(url, options, post, state);
 }
 
 void WebRequest::RunFile(const std::string& path, const WebRequestOptions& options, State& state) {
@@ -165,7 +189,8 @@ void WebRequest::RunFile(const std::string& path, const WebRequestOptions& optio
     state.responseCode = 200;
 }
 
-void WebRequest::RunHttp(const std::string& url, const WebRequestOptions& options, State& state) {
+void WebRequest::RunHttp(const std::string& url, const WebRequestOptions& options, const WebRequestPost* post,
+                         State& state) {
     GlobalInit();
     CURL* curl = curl_easy_init();
     if (!curl) {
@@ -190,16 +215,33 @@ void WebRequest::RunHttp(const std::string& url, const WebRequestOptions& option
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
     if (options.headOnly) curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    curl_slist* headers = nullptr;
+    if (post) {
+        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, post->body.data());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(post->body.size()));
+        // No "Expect: 100-continue" wait: the body goes with the headers.
+        headers = curl_slist_append(headers, "Expect:");
+        for (const auto& [name, value] : post->headers)
+            headers = curl_slist_append(headers, (name + ": " + value).c_str());
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    }
     CURLcode rc = curl_easy_perform(curl);
+    double connectSeconds = 0;
+    curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME, &connectSeconds);
     long code = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
     curl_off_t length = -1;
     if (curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 0)
         state.expected.store(static_cast<uint64_t>(length), std::memory_order_relaxed);
     curl_easy_cleanup(curl);
+    curl_slist_free_all(headers);
     state.responseCode = code;
     if (rc != CURLE_OK) {
         state.networkError = true;
+        state.aborted = rc == CURLE_ABORTED_BY_CALLBACK && !t.tooLarge;
+        state.timedOut = rc == CURLE_OPERATION_TIMEDOUT;
+        state.connectTimedOut = state.timedOut && connectSeconds <= 0;
         if (t.tooLarge)
             state.error = "response larger than the limit of " + std::to_string(options.maxBytes) + " bytes";
         else

@@ -1,6 +1,6 @@
-// A GET request into a byte buffer: http and https through libcurl (certificates checked),
-// and file:// reads of the packaged data folder. A network transfer runs on a worker thread;
-// the main thread polls isDone() or awaits Wait() in a task, so the frame loop never blocks
+// A GET or POST request into a byte buffer: http and https through libcurl (certificates
+// checked, redirects not followed), and file:// reads of the packaged data folder. A network transfer runs on
+// a worker thread; the main thread polls isDone() or awaits Wait() in a task, so the frame loop never blocks
 // on the network. A file:// read is local and bounded, and is done when Get returns.
 // Destroying a request aborts its transfer and waits for the worker to end.
 #pragma once
@@ -27,12 +27,23 @@ struct WebRequestOptions {
     bool headOnly = false;
 };
 
+// What a POST sends besides its address: request headers in order, and the raw body.
+struct WebRequestPost {
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+};
+
 class WebRequest {
 public:
     using Bytes = std::vector<uint8_t>;
 
     // Starts the request at once (network: on a worker thread; file: read now).
     static std::shared_ptr<WebRequest> Get(std::string url, WebRequestOptions options = {});
+    // Starts a POST of the body with the headers (http and https only). A header whose name
+    // or value holds a line break or whose name holds a colon is never sent: the request
+    // fails at once, so text from elsewhere cannot add headers of its own.
+    static std::shared_ptr<WebRequest> Post(std::string url, WebRequestPost post,
+                                            WebRequestOptions options = {});
     // A request that is already done with a network error, for callers that must not
     // reach out (no server configured) but share the code path of a failed request.
     static std::shared_ptr<WebRequest> Failed(std::string url, std::string error);
@@ -51,6 +62,12 @@ public:
     bool isHttpError() const { return isDone() && _state->httpError; }
     long responseCode() const { return isDone() ? _state->responseCode : 0; }
     std::string error() const;
+    // Why a network error happened, when it was not a plain failure.
+    bool isAborted() const { return isDone() && _state->aborted; }
+    bool isTimedOut() const { return isDone() && _state->timedOut; }
+    bool isConnectTimedOut() const { return isDone() && _state->connectTimedOut; }
+    // The headers the request was sent with (empty for a GET).
+    const std::vector<std::pair<std::string, std::string>>& requestHeaders() const { return _post.headers; }
     const Bytes& data() const;  // empty until done
     Bytes TakeData();
 
@@ -78,17 +95,25 @@ private:
         // Written by the worker before done is set.
         bool networkError = false;
         bool httpError = false;
+        bool aborted = false;
+        bool timedOut = false;
+        bool connectTimedOut = false;
         long responseCode = 0;
         std::string error;
         Bytes data;
     };
     WebRequest(std::string url, WebRequestOptions options);
-    static void Run(const std::string& url, const WebRequestOptions& options, State& state);
-    static void RunHttp(const std::string& url, const WebRequestOptions& options, State& state);
+    static std::shared_ptr<WebRequest> Start(std::shared_ptr<WebRequest> r);
+    static void Run(const std::string& url, const WebRequestOptions& options, const WebRequestPost* post,
+                    State& state);
+    static void RunHttp(const std::string& url, const WebRequestOptions& options, const WebRequestPost* post,
+                        State& state);
     static void RunFile(const std::string& path, const WebRequestOptions& options, State& state);
 
     std::string _url;
     WebRequestOptions _options;
+    bool _bPost = false;
+    WebRequestPost _post;
     std::shared_ptr<State> _state;
     std::thread _worker;
     static inline std::atomic<int> _active{0};

@@ -14,6 +14,8 @@
 #include "game/save/LocalPacketManager.h"
 #include "game/save/PlayerPrefsManager.h"
 #include "game/save/UserData.h"
+#include "game/server/AccessToken.h"
+#include "game/server/NetworkManager.h"
 #include "game/services/InAppPurchaser.h"
 #include "game/services/LocalPushManager.h"
 #include "game/services/PurchaseGrant.h"
@@ -181,6 +183,8 @@ void ClearStore() {
     InAppPurchaser::Clear();
 }
 void ReplacePlainManagers() {
+    AccessToken::NewInstance();
+    NetworkManager::NewInstance();
     JsonManager::NewInstance();
     // Starts again at Unknown and reads the stored language on its next Initialize.
     LocalizationManager::NewInstance();

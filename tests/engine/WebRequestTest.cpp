@@ -48,6 +48,14 @@ protected:
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             res.set_content("late", "text/plain");
         });
+        // Echoes what a POST brought: its headers of interest and its body.
+        server.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.method + "|" + req.get_header_value("Content-Type") + "|" +
+                                req.get_header_value("Authorization") + "|" + req.body,
+                            "text/plain");
+        });
+        server.Post("/moved",
+                    [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/echo", 307); });
         port = server.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { server.listen_after_bind(); });
         for (int i = 0; i < 500 && !server.is_running(); ++i)
@@ -190,4 +198,39 @@ TEST_F(WebRequests, FailedRequestIsDoneWithoutTouchingTheNetwork) {
     EXPECT_TRUE(r->isNetworkError());
     EXPECT_EQ(r->error(), "no content server is configured");
     EXPECT_EQ(WebRequest::networkRequestCount(), network);
+}
+
+TEST_F(WebRequests, PostSendsItsHeadersAndBodyAndFollowsNoRedirect) {
+    const std::string json = R"({"device":"android","n":"\u00e9"})";
+    auto r = WebRequest::Post(
+        Url("/echo"), {{{"Content-Type", "application/json"}, {"Authorization", "Bearer a.b.c"}}, json});
+    Finish(*r);
+    ASSERT_FALSE(r->isNetworkError()) << r->error();
+    EXPECT_EQ(std::string(r->data().begin(), r->data().end()), "POST|application/json|Bearer a.b.c|" + json);
+    EXPECT_EQ(r->requestHeaders().size(), 2u);
+
+    auto moved = WebRequest::Post(Url("/moved"), {{}, "{}"});
+    Finish(*moved);
+    EXPECT_EQ(moved->responseCode(), 307) << "the answer of the address asked, not of the one it points to";
+}
+
+TEST_F(WebRequests, PostRefusesHeadersThatWouldAddHeadersOfTheirOwn) {
+    const uint64_t before = WebRequest::networkRequestCount();
+    struct Case {
+        const char* name;
+        std::pair<std::string, std::string> header;
+    } cases[] = {
+        {"line break in the value", {"Authorization", "Bearer x\r\nX-Admin: 1"}},
+        {"bare new line in the value", {"Authorization", "Bearer x\nX-Admin: 1"}},
+        {"colon in the name", {"X-A: b", "c"}},
+        {"empty name", {"", "c"}},
+    };
+    for (const auto& c : cases) {
+        auto r = WebRequest::Post(Url("/echo"), {{c.header}, "{}"});
+        EXPECT_TRUE(r->isDone()) << c.name;
+        EXPECT_TRUE(r->isNetworkError()) << c.name;
+    }
+    auto file = WebRequest::Post("file:///etc/hostname", {{}, "{}"});
+    EXPECT_TRUE(file->isNetworkError()) << "a POST goes over http only";
+    EXPECT_EQ(WebRequest::networkRequestCount(), before);
 }

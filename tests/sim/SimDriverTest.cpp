@@ -78,6 +78,8 @@ TEST(SimDriver, TitleScriptEndsWithTheStartButtonShownAndNoErrors) {
     EXPECT_TRUE(dump["log"].empty()) << dump["log"].dump(1);
     EXPECT_TRUE(dump.contains("record"));
     EXPECT_TRUE(dump.contains("prefs"));
+    // No game path fetches a server token.
+    EXPECT_EQ(dump["services"]["token"], "none") << dump.dump(1);
 }
 
 TEST(SimDriver, ScriptErrorsStopWithStatusTwoAndSayWhere) {
