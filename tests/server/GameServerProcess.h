@@ -95,10 +95,20 @@ public:
         for (std::string line; std::getline(in, line);) lines.push_back(line);
         return lines;
     }
-    // Log lines that begin with the text.
+    // Log lines that begin with the text. The server logs a request once its answer is on
+    // the way, so the client may have the answer first: the log is read once it has stopped
+    // growing (two reads 50 ms apart agree, 3 s at most).
     int CountLog(const std::string& start) const {
+        std::string before = Log();
+        for (int i = 0; i < 60; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::string now = Log();
+            if (now == before) break;
+            before = std::move(now);
+        }
         int n = 0;
-        for (const auto& l : LogLines())
+        std::istringstream in(before);
+        for (std::string l; std::getline(in, l);)
             if (l.starts_with(start)) ++n;
         return n;
     }
