@@ -698,8 +698,12 @@ TEST(SimDriver, CoinsBuyAnUpgradeABoosterAndFoodAndTheChoicesAreKept) {
     EXPECT_EQ(fed["notifications"][0].value("title", ""), "Velqua Garden");
     EXPECT_FALSE(fed["notifications"][0].value("text", "").empty());
     EXPECT_TRUE(fed["log"].empty()) << fed["log"].dump(1);
-    // Leaving keeps the reminder; coming back before the food runs out cancels it.
-    EXPECT_EQ(dump("left.json")["notifications"].size(), 1u);
+    // Leaving keeps the reminder and adds the four come-back reminders; coming back before the
+    // food runs out cancels them all.
+    auto left = dump("left.json");
+    std::set<int> leftIds;
+    for (const auto& n : left["services"]["notifications"]) leftIds.insert(n.value("id", -1));
+    EXPECT_EQ(leftIds, (std::set<int>{1, 2, 3, 4, 5})) << left["services"].dump(1);
     auto returned = dump("returned.json");
     EXPECT_TRUE(returned["notifications"].empty()) << returned["notifications"].dump(1);
     EXPECT_EQ(returned["record"].value("_nFoodIndex", -1), 2) << "the food bought lasts on";
