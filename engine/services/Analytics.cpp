@@ -34,12 +34,41 @@ void Analytics::SetCurrent(std::shared_ptr<Analytics> service) {
 }
 
 void Analytics::SetUserId(const std::string& userId) {
-    std::lock_guard lock(_userMutex);
+    std::lock_guard lock(_mutex);
     _userId = userId;
 }
 std::string Analytics::userId() const {
-    std::lock_guard lock(_userMutex);
+    std::lock_guard lock(_mutex);
     return _userId;
+}
+
+void Analytics::LogEvent(const std::string& name,
+                         const std::vector<std::pair<std::string, nlohmann::json>>& parameters) {
+    std::lock_guard lock(_mutex);
+    AnalyticsEvent event{name, parameters, _userId};
+    switch (_eCollect) {
+        case Collect::ON:
+            Write(event);
+            break;
+        case Collect::UNDECIDED:
+            if (_held.size() < MAX_HELD_EVENTS) _held.push_back(std::move(event));
+            break;
+        case Collect::OFF:
+            break;
+    }
+}
+
+void Analytics::SetCollectionEnabled(bool enabled) {
+    std::lock_guard lock(_mutex);
+    _eCollect = enabled ? Collect::ON : Collect::OFF;
+    if (enabled)
+        for (const AnalyticsEvent& event : _held) Write(event);
+    _held.clear();
+}
+
+bool Analytics::collectionEnabled() const {
+    std::lock_guard lock(_mutex);
+    return _eCollect == Collect::ON;
 }
 
 JsonLinesAnalytics::JsonLinesAnalytics(std::string path, uint64_t maxBytes)
@@ -57,21 +86,16 @@ void JsonLinesAnalytics::CheckAndFixDependencies(std::function<void(int status)>
     });
 }
 
-void JsonLinesAnalytics::LogEvent(const std::string& name,
-                                  const std::vector<std::pair<std::string, nlohmann::json>>& parameters) {
-    if (!collectionEnabled()) return;
-    std::string line = EventJson({name, parameters, userId()})
-                           .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
-                       "\n";
-    std::lock_guard lock(_fileMutex);
+void JsonLinesAnalytics::Write(const AnalyticsEvent& event) {
+    std::string line = EventJson(event).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     std::error_code ec;
     std::filesystem::path file(_path);
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     uint64_t size = std::filesystem::exists(file, ec) ? std::filesystem::file_size(file, ec) : 0;
     if (ec) size = 0;
-    if (size > 0 && size + line.size() > _maxBytes) std::filesystem::rename(file, _path + ".1", ec);
-    // A line larger than the whole bound is not kept at all.
+    // A line larger than the whole bound is not kept at all (and rotates nothing away).
     if (line.size() > _maxBytes) return;
+    if (size > 0 && size + line.size() > _maxBytes) std::filesystem::rename(file, _path + ".1", ec);
     std::ofstream out(file, std::ios::binary | std::ios::app);
     out << line;
 }
@@ -109,15 +133,13 @@ bool ScriptedAnalytics::checkPending() const {
     return static_cast<bool>(_onDone);
 }
 
-void ScriptedAnalytics::LogEvent(const std::string& name,
-                                 const std::vector<std::pair<std::string, nlohmann::json>>& parameters) {
-    if (!collectionEnabled()) return;
-    std::lock_guard lock(_mutex);
-    _events.push_back({name, parameters, userId()});
+void ScriptedAnalytics::Write(const AnalyticsEvent& event) {
+    std::lock_guard lock(_eventsMutex);
+    _events.push_back(event);
 }
 
 std::vector<AnalyticsEvent> ScriptedAnalytics::events() const {
-    std::lock_guard lock(_mutex);
+    std::lock_guard lock(_eventsMutex);
     return _events;
 }
 

@@ -1,6 +1,8 @@
 // The analytics service: a dependency check that completes on a worker thread with a status
-// (0 = available), a user id, and named events with parameters. Collection is off until the
-// game turns it on (the player's setting). The desktop service appends events to a JSON-lines
+// (0 = available), a user id, and named events with parameters. Whether events are collected
+// is the player's setting, which the game tells the service once its preferences are open;
+// events logged before then are held in memory (a few at most) and written or dropped as
+// the setting says. The desktop service appends events to a JSON-lines
 // file of bounded size; the scripted one keeps them for tests and the headless driver.
 #pragma once
 
@@ -30,23 +32,31 @@ public:
     virtual ~Analytics() = default;
     // Starts the check and returns; onDone runs on another thread with the status.
     virtual void CheckAndFixDependencies(std::function<void(int status)> onDone) = 0;
-    virtual void LogEvent(const std::string& name,
-                          const std::vector<std::pair<std::string, nlohmann::json>>& parameters) = 0;
 
     // Any thread.
+    void LogEvent(const std::string& name,
+                  const std::vector<std::pair<std::string, nlohmann::json>>& parameters);
     void SetUserId(const std::string& userId);
     std::string userId() const;
-    void SetCollectionEnabled(bool enabled) { _bCollect.store(enabled); }
-    bool collectionEnabled() const { return _bCollect.load(); }
+    void SetCollectionEnabled(bool enabled);
+    bool collectionEnabled() const;
+
+    static constexpr size_t MAX_HELD_EVENTS = 16;
 
     static Analytics* Current();
     static void SetCurrent(std::shared_ptr<Analytics> service);
     static std::shared_ptr<Analytics> CurrentShared();
 
+protected:
+    // An event to keep, with collection on. Called under the service's lock.
+    virtual void Write(const AnalyticsEvent& event) = 0;
+
 private:
-    mutable std::mutex _userMutex;
+    enum class Collect { UNDECIDED, ON, OFF };
+    mutable std::mutex _mutex;
     std::string _userId;
-    std::atomic<bool> _bCollect{false};
+    Collect _eCollect = Collect::UNDECIDED;
+    std::vector<AnalyticsEvent> _held;
 };
 
 // Events as JSON lines in one file; when the next line would take it past maxBytes the file
@@ -58,15 +68,15 @@ public:
     ~JsonLinesAnalytics() override;
 
     void CheckAndFixDependencies(std::function<void(int status)> onDone) override;
-    void LogEvent(const std::string& name,
-                  const std::vector<std::pair<std::string, nlohmann::json>>& parameters) override;
 
     const std::string& path() const { return _path; }
+
+protected:
+    void Write(const AnalyticsEvent& event) override;
 
 private:
     std::string _path;
     uint64_t _maxBytes;
-    std::mutex _fileMutex;
     std::thread _check;
 };
 
@@ -79,18 +89,20 @@ public:
     ~ScriptedAnalytics() override;
 
     void CheckAndFixDependencies(std::function<void(int status)> onDone) override;
-    void LogEvent(const std::string& name,
-                  const std::vector<std::pair<std::string, nlohmann::json>>& parameters) override;
 
     // Ends the pending check with this status on a worker thread and waits for it.
     void CompleteCheck(int status);
     bool checkPending() const;
     std::vector<AnalyticsEvent> events() const;
 
+protected:
+    void Write(const AnalyticsEvent& event) override;
+
 private:
     void Finish(std::function<void(int)> onDone, int status);
 
     mutable std::mutex _mutex;
+    mutable std::mutex _eventsMutex;
     std::function<void(int)> _onDone;
     std::vector<AnalyticsEvent> _events;
     int _autoStatus = 0;

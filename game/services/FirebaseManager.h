@@ -34,7 +34,10 @@ public:
 
     static bool isInitialized() { return _bInitialized.load(); }
     // Back to "not checked" (tests, and a soft restart's fresh start).
-    static void ResetForTest() { _bInitialized.store(false); }
+    static void ResetForTest() {
+        _bInitialized.store(false);
+        _firebaseApp.store(nullptr);
+    }
 
 private:
     static inline std::atomic<bool> _bInitialized{false};
