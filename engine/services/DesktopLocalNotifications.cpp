@@ -55,6 +55,13 @@ DesktopLocalNotifications::DesktopLocalNotifications(DesktopNotificationOptions 
 
 DesktopLocalNotifications::~DesktopLocalNotifications() {
     {
+        std::lock_guard lock(_jobMutex);
+        _bJobsStop = true;
+    }
+    _jobWake.notify_all();
+    // Requests already made still reach the service manager (the game may be quitting).
+    if (_timerWorker.joinable()) _timerWorker.join();
+    {
         std::lock_guard lock(_mutex);
         _bStop = true;
     }
@@ -79,9 +86,8 @@ std::string DesktopLocalNotifications::ServiceManagerMissing() const {
 }
 
 void DesktopLocalNotifications::FallBack(const std::string& why) {
-    _bServiceManager = false;
-    if (_bFallbackLogged) return;
-    _bFallbackLogged = true;
+    _bServiceManager.store(false);
+    if (_bFallbackLogged.exchange(true)) return;
     PlatformLog::Write(LogLevel::Warning,
                        "Reminders fire only while the game runs: " + why +
                            (HasSessionBus() ? "" : "; without a session bus they are only logged"));
@@ -102,11 +108,37 @@ void DesktopLocalNotifications::StopTimer(int id) {
     RunProgram({_options.systemctl, "--user", "--quiet", "stop", unit + ".timer", unit + ".service"});
 }
 
-void DesktopLocalNotifications::Send(const LocalNotification& n) {
-    if (_bServiceManager) {
-        if (ScheduleTimer(n)) return;
-        FallBack("the user service manager refused a timer");
+void DesktopLocalNotifications::AddTimerJob(std::function<void()> job) {
+    {
+        std::lock_guard lock(_jobMutex);
+        _jobs.push_back(std::move(job));
+        if (!_timerWorker.joinable()) _timerWorker = std::thread([this] { RunTimerJobs(); });
     }
+    _jobWake.notify_all();
+}
+
+void DesktopLocalNotifications::RunTimerJobs() {
+    std::unique_lock lock(_jobMutex);
+    for (;;) {
+        _jobWake.wait(lock, [this] { return _bJobsStop || !_jobs.empty(); });
+        if (_jobs.empty()) return;
+        std::function<void()> job = std::move(_jobs.front());
+        _jobs.pop_front();
+        _bJobRunning = true;
+        lock.unlock();
+        job();
+        lock.lock();
+        _bJobRunning = false;
+        _jobWake.notify_all();
+    }
+}
+
+void DesktopLocalNotifications::WaitIdle() {
+    std::unique_lock lock(_jobMutex);
+    _jobWake.wait(lock, [this] { return _jobs.empty() && !_bJobRunning; });
+}
+
+void DesktopLocalNotifications::KeepInProcess(const LocalNotification& n) {
     {
         std::lock_guard lock(_mutex);
         _pending[n.id] = {std::chrono::steady_clock::now() + std::chrono::seconds(n.delaySeconds), n.title,
@@ -116,8 +148,27 @@ void DesktopLocalNotifications::Send(const LocalNotification& n) {
     _wake.notify_all();
 }
 
+void DesktopLocalNotifications::Send(const LocalNotification& n) {
+    if (!_bServiceManager.load()) {
+        KeepInProcess(n);
+        return;
+    }
+    AddTimerJob([this, n] {
+        if (_bServiceManager.load() && ScheduleTimer(n)) return;
+        FallBack("the user service manager refused a timer");
+        KeepInProcess(n);
+    });
+}
+
 void DesktopLocalNotifications::Cancel(int id) {
-    if (_bServiceManager) StopTimer(id);
+    // After the requests before it: a send the service manager refused is kept in-process by
+    // then, and goes too.
+    if (_bServiceManager.load())
+        AddTimerJob([this, id] {
+            if (_bServiceManager.load()) StopTimer(id);
+            std::lock_guard lock(_mutex);
+            _pending.erase(id);
+        });
     {
         std::lock_guard lock(_mutex);
         _pending.erase(id);

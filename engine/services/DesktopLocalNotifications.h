@@ -8,10 +8,16 @@
 // while the game runs: a worker thread delivers each when due through the notification
 // service if there is a session bus, and otherwise writes it to the log. The log says once
 // why the service manager is not used.
+//
+// The service manager is asked on a worker thread of its own, in order, so leaving and
+// returning to the game never waits for it; the object's end waits until every request has
+// been made.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -44,7 +50,9 @@ public:
     void Cancel(int id) override;
 
     // True while reminders go to the service manager; false once they fire in-process.
-    bool usesServiceManager() const { return _bServiceManager; }
+    bool usesServiceManager() const { return _bServiceManager.load(); }
+    // Waits until every request to the service manager made so far is done (tests).
+    void WaitIdle();
     // The unit a reminder's timer gets: built from the numeric id alone.
     static std::string UnitName(int id);
     // Ids waiting to fire in-process.
@@ -62,16 +70,26 @@ private:
     bool ScheduleTimer(const LocalNotification& notification);
     void StopTimer(int id);
     void Run();
+    void RunTimerJobs();
+    void AddTimerJob(std::function<void()> job);
+    void KeepInProcess(const LocalNotification& notification);
 
     DesktopNotificationOptions _options;
-    bool _bServiceManager = false;
-    bool _bFallbackLogged = false;
+    std::atomic<bool> _bServiceManager{false};
+    std::atomic<bool> _bFallbackLogged{false};
 
     mutable std::mutex _mutex;
     std::condition_variable _wake;
     std::map<int, Pending> _pending;
     bool _bStop = false;
     std::thread _worker;
+
+    std::mutex _jobMutex;
+    std::condition_variable _jobWake;
+    std::deque<std::function<void()>> _jobs;
+    bool _bJobRunning = false;
+    bool _bJobsStop = false;
+    std::thread _timerWorker;
 };
 
 // Runs a program with these arguments (no shell) and waits for it; its output is discarded.

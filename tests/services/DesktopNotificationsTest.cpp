@@ -268,6 +268,7 @@ TEST_F(TimerReminders, EachReminderIsATimerNamedAfterItsIdRunningTheHelperWithTi
     const std::string text = "bowl; rm -rf ~ \"empty\" 'now'";
     service.Send(Reminder(5, 5400, title, text));
     service.Cancel(5);
+    service.WaitIdle();
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "pwned"));
 
     auto runs = Calls("systemd-run");
@@ -301,6 +302,9 @@ TEST_F(TimerReminders, AServiceManagerThatRefusesTheTimerLeavesTheReminderToTheG
     Engine::DesktopLocalNotifications service(options);
     service.Send(Reminder(1, 3600, "T", "a"));
     service.Send(Reminder(2, 3600, "T", "b"));
+    service.Send(Reminder(3, 3600, "T", "c"));
+    service.Cancel(3);
+    service.WaitIdle();
     EXPECT_FALSE(service.usesServiceManager());
     EXPECT_EQ(service.PendingInProcess(), (std::vector<int>{1, 2}));
     EXPECT_EQ(log.Count(Engine::LogLevel::Warning), 1u);
