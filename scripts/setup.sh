@@ -10,6 +10,7 @@ PACKAGES=(
   libfontconfig-dev fonts-nanum
   libssl-dev openssl libcurl4-openssl-dev libcpp-httplib-dev libjwt-dev
   nlohmann-json3-dev libfmt-dev libzip-dev
+  libdbus-1-dev dbus dbus-daemon systemd
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool
   mono-mcs mono-runtime

@@ -5,6 +5,7 @@
 // --shot saves the first frame drawn.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -17,8 +18,12 @@
 #include "engine/platform/DesktopNativeDialog.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/World.h"
+#include "engine/services/Analytics.h"
 #include "engine/services/DesktopAdvertNetwork.h"
+#include "engine/services/DesktopLocalNotifications.h"
 #include "engine/services/DesktopStore.h"
+#include "engine/services/Reachability.h"
+#include "engine/services/SocialSdk.h"
 
 namespace {
 
@@ -36,6 +41,36 @@ private:
     }
     float _seconds;
 };
+
+// The reminder helper sits next to this executable.
+std::string NotifyHelperPath(const char* argv0) {
+    std::error_code ec;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) self = std::filesystem::absolute(argv0, ec);
+    return (self.parent_path() / "velqua-notify").string();
+}
+
+void InstallDesktopServices(const std::string& dataDir, const char* argv0) {
+    using namespace Velqua::Engine;
+    DesktopNotificationOptions notify;
+    notify.helperPath = NotifyHelperPath(argv0);
+    LocalNotifications::SetCurrent(std::make_shared<DesktopLocalNotifications>(notify));
+    // Events stay on this machine, in the data folder, and only while the player allows it.
+    auto analytics = std::make_shared<JsonLinesAnalytics>(
+        (std::filesystem::path(dataDir) / "analytics" / "events.jsonl").string(), VELQUA_ANALYTICS_MAX_BYTES);
+    Analytics::SetCurrent(analytics);
+    SocialSdk::SetCurrent(std::make_shared<DesktopSocialSdk>(analytics));
+    Reachability::SetCurrent(
+        std::make_shared<HttpReachability>(HttpReachabilityOptions{VELQUA_GAME_SERVER_URL}));
+}
+
+void RemoveDesktopServices() {
+    using namespace Velqua::Engine;
+    Reachability::SetCurrent(nullptr);
+    SocialSdk::SetCurrent(nullptr);
+    Analytics::SetCurrent(nullptr);
+    LocalNotifications::SetCurrent(nullptr);
+}
 
 }  // namespace
 
@@ -79,6 +114,7 @@ int main(int argc, char** argv) {
     // Without a usable mixer the game plays on the silent device.
     auto audio = std::make_shared<Velqua::Engine::Backend::SdlAudioDevice>();
     if (audio->ok()) Velqua::Engine::AudioDevice::SetCurrent(audio);
+    InstallDesktopServices(dataDir, argv[0]);
     Velqua::GameHost host;
     host.Launch({dataDir, Velqua::GameHost::DefaultPackagedDir(argv[0]), nullptr, ""});
     if (quitAfter > 0) {
@@ -89,6 +125,7 @@ int main(int argc, char** argv) {
     if (!shot.empty()) window.RequestScreenshot(shot);
     int status = window.Run();
     host.Shutdown();
+    RemoveDesktopServices();
     Velqua::Engine::AudioDevice::SetCurrent(nullptr);
     return status;
 }

@@ -18,6 +18,7 @@
 #include "engine/ui/Graphic.h"
 #include "game/save/PlayerRecordJson.h"
 #include "game/server/AccessToken.h"
+#include "game/services/FirebaseManager.h"
 #include "game/tables/LocalizationManager.h"
 #include "game/tables/TableManager.h"
 
@@ -92,6 +93,9 @@ SimDriver::~SimDriver() {
     Engine::AudioDevice::SetCurrent(nullptr);
     Engine::Toast::SetCurrent(nullptr);
     Engine::LocalNotifications::SetCurrent(nullptr);
+    Engine::SocialSdk::SetCurrent(nullptr);
+    Engine::Analytics::SetCurrent(nullptr);
+    Engine::Reachability::SetCurrent(nullptr);
 }
 
 bool SimDriver::Start(std::string& error) {
@@ -115,6 +119,13 @@ bool SimDriver::Start(std::string& error) {
     // Reminders are recorded, never delivered; the dump lists what is scheduled.
     _notifications = std::make_shared<Engine::RecordingLocalNotifications>();
     Engine::LocalNotifications::SetCurrent(_notifications);
+    // Analytics events are kept in memory (its check succeeds at once); the app activation
+    // goes there too. No game server is reached: the checker stays offline.
+    _analytics = std::make_shared<Engine::ScriptedAnalytics>(Engine::Analytics::STATUS_AVAILABLE);
+    Engine::Analytics::SetCurrent(_analytics);
+    Engine::SocialSdk::SetCurrent(std::make_shared<Engine::DesktopSocialSdk>(_analytics));
+    _reachability = std::make_shared<Engine::ScriptedReachability>();
+    Engine::Reachability::SetCurrent(_reachability);
     _host.Launch({_options.dataDir, _options.packagedDir, _clock, _options.language});
     if (_io.onLaunch) _io.onLaunch();
     Frame(kFrame);
@@ -524,6 +535,16 @@ json SimDriver::Dump() const {
             notifications.push_back(
                 {{"id", n.id}, {"delaySeconds", n.delaySeconds}, {"title", n.title}, {"text", n.text}});
     doc["notifications"] = std::move(notifications);
+    // The device services: what is scheduled, whether analytics runs, how the network looks.
+    json scheduled = json::array();
+    if (_notifications)
+        for (const auto& n : _notifications->scheduled())
+            scheduled.push_back({{"id", n.id}, {"due", n.due.ToLocalTime().ToIso8601()}, {"title", n.title}});
+    doc["services"]["notifications"] = std::move(scheduled);
+    doc["services"]["analytics"] = {{"initialized", FirebaseManager::isInitialized()},
+                                    {"on", _analytics && _analytics->collectionEnabled()},
+                                    {"events", _analytics ? _analytics->events().size() : 0}};
+    doc["services"]["reachability"] = _reachability ? _reachability->status() : 0;
     doc["time"] = {{"clock", _clock ? _clock->Now().ToIso8601() : ""}, {"gameSeconds", Engine::Time::time()}};
     // Rows of each table that loaded; a table that failed (and those after it) is absent.
     json tables = json::object();

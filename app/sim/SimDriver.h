@@ -17,9 +17,12 @@
 #include "engine/platform/NativeDialog.h"
 #include "engine/platform/Toast.h"
 #include "engine/scene/GameObject.h"
+#include "engine/services/Analytics.h"
 #include "engine/services/LocalNotifications.h"
+#include "engine/services/Reachability.h"
 #include "engine/services/ScriptedAdvertNetwork.h"
 #include "engine/services/ScriptedStore.h"
+#include "engine/services/SocialSdk.h"
 #include "engine/time/Clock.h"
 
 namespace Velqua {
@@ -72,6 +75,8 @@ private:
     std::shared_ptr<Engine::SilentAudioDevice> _audio;
     std::shared_ptr<Engine::RecordingToast> _toast;
     std::shared_ptr<Engine::RecordingLocalNotifications> _notifications;
+    std::shared_ptr<Engine::ScriptedAnalytics> _analytics;
+    std::shared_ptr<Engine::ScriptedReachability> _reachability;
     std::vector<std::string> _logLines;
     int _logSink = 0;
     bool _quit = false;

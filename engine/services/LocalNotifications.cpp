@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/time/Clock.h"
+
 namespace Velqua::Engine {
 
 namespace {
@@ -22,6 +24,7 @@ void LocalNotifications::SetCurrent(std::shared_ptr<LocalNotifications> service)
 void RecordingLocalNotifications::Send(const LocalNotification& notification) {
     Cancel(notification.id);
     _scheduled.push_back(notification);
+    _scheduled.back().due = DeviceClock::UtcNow().AddSeconds(notification.delaySeconds);
 }
 
 void RecordingLocalNotifications::Cancel(int id) {

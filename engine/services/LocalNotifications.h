@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/time/DateTime.h"
+
 namespace Velqua::Engine {
 
 struct LocalNotification {
@@ -17,6 +19,8 @@ struct LocalNotification {
     // Small-icon colour, 0 to 1 per channel.
     float red = 1, green = 1, blue = 1, alpha = 1;
     bool silent = false;
+    // When it is due (UTC), as the recording service saw it scheduled.
+    DateTime due;
 };
 
 class LocalNotifications {
@@ -35,7 +39,8 @@ class RecordingLocalNotifications final : public LocalNotifications {
 public:
     void Send(const LocalNotification& notification) override;
     void Cancel(int id) override;
-    // What is scheduled now, in the order it was scheduled.
+    // What is scheduled now, in the order it was scheduled, each with its due time on the
+    // device clock.
     const std::vector<LocalNotification>& scheduled() const { return _scheduled; }
     void Clear() { _scheduled.clear(); }
 

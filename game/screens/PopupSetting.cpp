@@ -5,6 +5,7 @@
 #include "game/screens/PopupTutoGardening.h"
 #include "game/screens/PopupTutoTip.h"
 #include "game/screens/PopupTutoUpgrade.h"
+#include "game/services/FirebaseManager.h"
 #include "game/shell/ShellSeams.h"
 #include "game/sound/SoundManager.h"
 #include "game/sound/SoundSettings.h"
@@ -29,6 +30,8 @@ void PopupSetting::VelqAwake() {
     wire(_buttonBGMOff, &PopupSetting::OnClickBGMOff);
     wire(_buttonSFXOn, &PopupSetting::OnClickSFXOn);
     wire(_buttonSFXOff, &PopupSetting::OnClickSFXOff);
+    wire(_buttonAnalyticsOn, &PopupSetting::OnClickAnalyticsOn);
+    wire(_buttonAnalyticsOff, &PopupSetting::OnClickAnalyticsOff);
     wire(_buttonBGMLeft, &PopupSetting::OnClickBGMArrow);
     wire(_buttonBGMRight, &PopupSetting::OnClickBGMArrow);
 }
@@ -37,6 +40,12 @@ void PopupSetting::Show() {
     AnimatorPopup::Show();
     SetBGMButton(!SoundSettings::IsOn(SoundSettings::BGM));
     SetSFXButton(!SoundSettings::IsOn(SoundSettings::SFX));
+    SetAnalyticsButton(FirebaseManager::IsAnalyticsOn());
+}
+
+void PopupSetting::SetAnalyticsButton(bool bOn) {
+    if (_buttonAnalyticsOn) _buttonAnalyticsOn->gameObject()->SetActive(bOn);
+    if (_buttonAnalyticsOff) _buttonAnalyticsOff->gameObject()->SetActive(!bOn);
 }
 
 void PopupSetting::SetBGMButton(bool bMute) {
@@ -75,6 +84,19 @@ void PopupSetting::OnClickSFXOff() {
     ShellSeams::PlayButtonSound();
     SoundSettings::SetOn(SoundSettings::SFX, true);
     SetSFXButton(false);
+}
+
+// As with the sound pairs, the visible button shows the state and pressing it switches.
+void PopupSetting::OnClickAnalyticsOn() {
+    ShellSeams::PlayButtonSound();
+    FirebaseManager::SetAnalyticsOn(false);
+    SetAnalyticsButton(false);
+}
+
+void PopupSetting::OnClickAnalyticsOff() {
+    ShellSeams::PlayButtonSound();
+    FirebaseManager::SetAnalyticsOn(true);
+    SetAnalyticsButton(true);
 }
 
 void PopupSetting::OnClickHarvestWay() {

@@ -1,5 +1,6 @@
 // The settings: music and sound effects on and off (kept in the player's stored sound
-// choices, which the sound players read at start-up), the four how-to books, and two
+// choices, which the sound players read at start-up), analytics on and off (kept in the
+// stored preferences, told to the analytics service at once), the four how-to books, and two
 // music arrows that step the music switch like a selector. Of each on/off pair only the button matching the
 // current state is visible: the on-button while the sound plays, the off-button while muted.
 #pragma once
@@ -23,16 +24,21 @@ public:
     Engine::Button* _buttonBGMOff = nullptr;
     Engine::Button* _buttonBGMLeft = nullptr;
     Engine::Button* _buttonBGMRight = nullptr;
+    Engine::Button* _buttonAnalyticsOn = nullptr;
+    Engine::Button* _buttonAnalyticsOff = nullptr;
 
     void VelqAwake() override;
     void Show() override;
     void SetBGMButton(bool bMute);
     void SetSFXButton(bool bMute);
+    void SetAnalyticsButton(bool bOn);
 
     void OnClickBGMOn();
     void OnClickBGMOff();
     void OnClickSFXOn();
     void OnClickSFXOff();
+    void OnClickAnalyticsOn();
+    void OnClickAnalyticsOff();
     void OnClickHarvestWay();
     void OnClickUpgrade();
     void OnClickCollection();

@@ -1,5 +1,5 @@
-// The settings popup's tree: a music row (label, two arrows around the on/off pair) and
-// an effects row, then the four how-to buttons, on the popup frame.
+// The settings popup's tree: a music row (label, two arrows around the on/off pair), an
+// effects row and an analytics row, then the four how-to buttons, on the popup frame.
 #include "game/screens/PopupSetting.h"
 #include "game/screens/ScreenLayout.h"
 #include "game/screens/ScreenTemplates.h"
@@ -13,7 +13,7 @@ using namespace ScreenLayout;
 
 namespace {
 
-constexpr Vector2 kWindow{900, 1240};
+constexpr Vector2 kWindow{900, 1400};
 constexpr float kToggleX = 150;
 constexpr float kToggleWidth = 220;
 
@@ -41,7 +41,7 @@ GameObject* ScreenTemplates::BuildPopupSetting(GameObject* parent) {
     Frame f = BuildFrame(parent, "PopupSetting", kWindow, "UI_Setting");
     auto* popup = f.root->AddComponent<PopupSetting>();
 
-    constexpr float kBgmY = 390, kSfxY = 230;
+    constexpr float kBgmY = 470, kSfxY = 310, kAnalyticsY = 150;
     Text* bgm = Label("textBGM", f.root, {-235, kBgmY + 8}, {250, 90}, 46, 24, INK);
     bgm->SetAlignment(Engine::TextAnchor::MiddleLeft);
     SetLocalText(bgm, "UI_BGM");
@@ -56,10 +56,16 @@ GameObject* ScreenTemplates::BuildPopupSetting(GameObject* parent) {
     SetLocalText(sfx, "UI_SFX");
     Toggle(f.root, "buttonSFXOn", "buttonSFXOff", kSfxY, popup->_buttonSFXOn, popup->_buttonSFXOff);
 
-    popup->_buttonHarvestWay = HowTo(f.root, "buttonHarvestWay", "UI_HowToHarvest", 40);
-    popup->_buttonUpgrade = HowTo(f.root, "buttonUpgrade", "UI_HowToUpgrade", -120);
-    popup->_buttonCollection = HowTo(f.root, "buttonCollection", "UI_HowToCollect", -280);
-    popup->_buttonTip = HowTo(f.root, "buttonTip", "UI_Tip", -440);
+    Text* analytics = Label("textAnalytics", f.root, {-235, kAnalyticsY + 8}, {250, 90}, 46, 24, INK);
+    analytics->SetAlignment(Engine::TextAnchor::MiddleLeft);
+    SetLocalText(analytics, "UI_Analytics");
+    Toggle(f.root, "buttonAnalyticsOn", "buttonAnalyticsOff", kAnalyticsY, popup->_buttonAnalyticsOn,
+           popup->_buttonAnalyticsOff);
+
+    popup->_buttonHarvestWay = HowTo(f.root, "buttonHarvestWay", "UI_HowToHarvest", -40);
+    popup->_buttonUpgrade = HowTo(f.root, "buttonUpgrade", "UI_HowToUpgrade", -200);
+    popup->_buttonCollection = HowTo(f.root, "buttonCollection", "UI_HowToCollect", -360);
+    popup->_buttonTip = HowTo(f.root, "buttonTip", "UI_Tip", -520);
 
     popup->_buttonX = PictureButton("buttonX", f.root, "ui/close.svg",
                                     {kWindow.x / 2 - 50, kWindow.y / 2 - 50}, {112, 112});

@@ -1,6 +1,7 @@
 #include "game/services/LocalPushManager.h"
 
 #include "engine/services/LocalNotifications.h"
+#include "game/ui/LocalText.h"
 
 namespace Velqua {
 
@@ -33,6 +34,32 @@ void LocalPushManager::CancelLocalPushNotification(int nNotiID_) {
 
 void LocalPushManager::CancelAllLocalPushNotification() {
     for (int id : idList) CancelLocalPushNotification(id);
+}
+
+void LocalPushManager::SendAllLocalPush() {
+    std::string title = LocalText::Get("Push_Title");
+    AfterQuit1(title);
+    AfterQuit2(title);
+    AfterQuit3(title);
+    AfterQuit4(title);
+}
+
+void LocalPushManager::AfterQuit(const AfterQuitReminder& reminder, const std::string& strTitle) {
+    SendLocalPushNotification(strTitle, LocalText::Get(reminder.strLabelID), reminder.nNotiID,
+                              reminder.nSecondTime);
+}
+
+void LocalPushManager::AfterQuit1(const std::string& strTitle) {
+    AfterQuit(AFTER_QUIT_REMINDERS[0], strTitle);
+}
+void LocalPushManager::AfterQuit2(const std::string& strTitle) {
+    AfterQuit(AFTER_QUIT_REMINDERS[1], strTitle);
+}
+void LocalPushManager::AfterQuit3(const std::string& strTitle) {
+    AfterQuit(AFTER_QUIT_REMINDERS[2], strTitle);
+}
+void LocalPushManager::AfterQuit4(const std::string& strTitle) {
+    AfterQuit(AFTER_QUIT_REMINDERS[3], strTitle);
 }
 
 }  // namespace Velqua

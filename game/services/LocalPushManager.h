@@ -1,7 +1,7 @@
 // Schedules and cancels the game's reminders through the device's local notifications:
-// the food reminder, sent when the cat is fed for when the food runs out, and the
-// come-back reminders kept ready for the leaving hook. Every return to the game cancels
-// them all.
+// the food reminder, sent when the cat is fed for when the food runs out, and the four
+// come-back reminders, sent when the player leaves. Every return to the game cancels them
+// all.
 #pragma once
 
 #include <array>
@@ -19,6 +19,20 @@ public:
     static constexpr int AFTER_QUIT_4 = 4;
     static constexpr int AFTER_QUIT_NO_FOOD = 5;
 
+    // A come-back reminder: its id, the string id of its text and its delay after leaving.
+    struct AfterQuitReminder {
+        int nNotiID;
+        const char* strLabelID;
+        int nSecondTime;
+    };
+    // The last one waits 96 hours although its text speaks of 48.
+    static constexpr std::array<AfterQuitReminder, 4> AFTER_QUIT_REMINDERS{{
+        {AFTER_QUIT_1, "Push_1h", 3600},
+        {AFTER_QUIT_2, "Push_6h", 21600},
+        {AFTER_QUIT_3, "Push_24h", 86400},
+        {AFTER_QUIT_4, "Push_48h", 345600},
+    }};
+
     // The small-icon colour every reminder uses.
     struct Color {
         float r = 1.0f, g = 0.3f, b = 0.15f, a = 1.0f;
@@ -33,10 +47,19 @@ public:
     void CancelLocalPushNotification(int nNotiID_);
     // Cancels every id of idList, in order.
     void CancelAllLocalPushNotification();
-    // The leaving hook: it schedules nothing.
-    void SendAllLocalPush() {}
+    // The leaving hook: schedules the four come-back reminders under the game's title.
+    void SendAllLocalPush();
+    void AfterQuit1(const std::string& strTitle);
+    void AfterQuit2(const std::string& strTitle);
+    void AfterQuit3(const std::string& strTitle);
+    void AfterQuit4(const std::string& strTitle);
+    // The desktop keeps no badge count on the game's icon.
+    void ClearIconBadgeNumber() {}
 
     std::array<int, 5> idList{AFTER_QUIT_1, AFTER_QUIT_2, AFTER_QUIT_3, AFTER_QUIT_4, AFTER_QUIT_NO_FOOD};
+
+private:
+    void AfterQuit(const AfterQuitReminder& reminder, const std::string& strTitle);
 };
 
 }  // namespace Velqua

@@ -3,6 +3,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/World.h"
+#include "engine/services/SocialSdk.h"
 #include "game/shell/GameConfig.h"
 #include "game/shell/ShellSeams.h"
 
@@ -29,6 +30,12 @@ Engine::Task Container::StartupRoutine() {
     co_await Engine::NextFrame{};
     // After a cold launch the Reconnect scene is not loaded; that is fine.
     Engine::World::UnloadSceneAsync("Reconnect");
+    // The social SDK comes up on its own; start-up does not wait for it.
+    if (Engine::SocialSdk* social = Engine::SocialSdk::Current())
+        social->Init([] {
+            Engine::SocialSdk* sdk = Engine::SocialSdk::Current();
+            if (sdk && sdk->IsInitialized()) sdk->ActivateApp();
+        });
     VelqSDK::Instance()->Initialize([this] { OnVelqInitialize(); });
 }
 

@@ -16,6 +16,8 @@
 #include "game/save/UserData.h"
 #include "game/server/AccessToken.h"
 #include "game/server/NetworkManager.h"
+#include "game/services/FirebaseManager.h"
+#include "game/services/IRVManager.h"
 #include "game/services/InAppPurchaser.h"
 #include "game/services/LocalPushManager.h"
 #include "game/services/PurchaseGrant.h"
@@ -88,7 +90,12 @@ void InitializeSound() {
     sound->Initialize();
     sound->bgm()->Play(E_BGM::bgm_game);
 }
-void InitializeAnalytics() {}
+void InitializeAnalytics() {
+    // The player's choice first, so nothing is collected against it.
+    FirebaseManager::ApplyAnalyticsSetting();
+    FirebaseManager::Initialize(nullptr);
+    IRVManager::Instance();
+}
 void ShowStartupNotices(std::function<void()> onComplete) {
     SequenceNotice::Instance().SetOnComplete(std::move(onComplete));
     SequenceNotice::Instance().ShowBySequence();

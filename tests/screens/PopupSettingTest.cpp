@@ -2,11 +2,13 @@
 // mute, a press stores the new choice, and the how-to buttons open their books on top.
 #include <gtest/gtest.h>
 
+#include "engine/services/Analytics.h"
 #include "game/screens/PopupSetting.h"
 #include "game/screens/PopupTutoBook.h"
 #include "game/screens/PopupTutoGardening.h"
 #include "game/screens/PopupTutoTip.h"
 #include "game/screens/PopupTutoUpgrade.h"
+#include "game/services/FirebaseManager.h"
 #include "game/sound/SoundSettings.h"
 #include "tests/screens/ScreenFixture.h"
 
@@ -56,6 +58,32 @@ TEST_F(Settings, OpensShowingTheStoredChoicesAndAPressStoresTheOther) {
         Settle();
         EXPECT_FALSE(Showing<PopupSetting>());
     }
+}
+
+// Analytics follows the same on/off pair; the choice is stored under the player's id and the
+// analytics service is told at once, so nothing more is written once it is off.
+TEST_F(Settings, TheAnalyticsPairShowsTheStoredChoiceAndAPressTellsTheService) {
+    auto analytics = std::make_shared<Engine::ScriptedAnalytics>(Engine::Analytics::STATUS_AVAILABLE);
+    Engine::Analytics::SetCurrent(analytics);
+    for (std::optional<int> stored : {std::optional<int>(1), std::optional<int>(0), std::optional<int>()}) {
+        SCOPED_TRACE(stored ? std::to_string(*stored) : "absent");
+        PlayerPrefsManager::DeleteKey(FirebaseManager::PREFS_ANALYTICS);
+        if (stored) PlayerPrefsManager::SetInt(FirebaseManager::PREFS_ANALYTICS, *stored);
+        const bool on = stored ? *stored == 1 : FirebaseManager::DefaultAnalyticsOn();
+        auto* p = Open<PopupSetting>();
+        EXPECT_EQ(Visible(p->_buttonAnalyticsOn), on);
+        EXPECT_EQ(Visible(p->_buttonAnalyticsOff), !on);
+        clicks.clear();
+        (on ? p->_buttonAnalyticsOn : p->_buttonAnalyticsOff)->Press();
+        EXPECT_EQ(Engine::Preferences::GetInt("uid_analytics", -1), on ? 0 : 1);
+        EXPECT_EQ(analytics->collectionEnabled(), !on);
+        EXPECT_EQ(Visible(p->_buttonAnalyticsOn), !on);
+        EXPECT_EQ(Visible(p->_buttonAnalyticsOff), on);
+        EXPECT_EQ(clicks, std::vector<std::string>{"button"});
+        p->_buttonX->Press();
+        Settle();
+    }
+    Engine::Analytics::SetCurrent(nullptr);
 }
 
 TEST_F(Settings, EitherMusicArrowStepsTheMusicSwitch) {

@@ -3,6 +3,7 @@
 // ids and nothing else.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/services/LocalNotifications.h"
@@ -52,12 +53,47 @@ TEST_F(LocalPushManagerTest, CancellingAllTakesTheGamesFiveIdsAndNothingElse) {
     EXPECT_EQ(Ids(), (std::vector<int>{1, 2, 4, 5, 6}));
     push.CancelAllLocalPushNotification();
     EXPECT_EQ(Ids(), std::vector<int>{6});
-    // The leaving hook schedules nothing; without a service nothing fails.
-    push.SendAllLocalPush();
-    EXPECT_EQ(Ids(), std::vector<int>{6});
+    // Without a service nothing fails.
     Engine::LocalNotifications::SetCurrent(nullptr);
     push.SendLocalPushNotification("T", "L", 5, 1);
     push.CancelAllLocalPushNotification();
+}
+
+// The leaving hook's come-back reminders: id, text and delay each (the last one waits 96
+// hours although its text says 48), all under the game's title. Without the string table the
+// texts are their string ids.
+TEST_F(LocalPushManagerTest, LeavingSchedulesTheFourComeBackRemindersUnderTheirIds) {
+    struct Case {
+        int id;
+        const char* text;
+        int delaySeconds;
+    };
+    const Case cases[] = {
+        {LocalPushManager::AFTER_QUIT_1, "Push_1h", 3600},
+        {LocalPushManager::AFTER_QUIT_2, "Push_6h", 21600},
+        {LocalPushManager::AFTER_QUIT_3, "Push_24h", 86400},
+        {LocalPushManager::AFTER_QUIT_4, "Push_48h", 345600},
+    };
+    LocalPushManager& push = LocalPushManager::Instance();
+    push.SendLocalPushNotification("Title", "Fed", LocalPushManager::AFTER_QUIT_NO_FOOD, 10800);
+    push.SendAllLocalPush();
+    // Leaving twice replaces the reminders rather than doubling them.
+    push.SendAllLocalPush();
+    ASSERT_EQ(service->scheduled().size(), 5u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto it = std::find_if(service->scheduled().begin(), service->scheduled().end(),
+                               [&](const Engine::LocalNotification& n) { return n.id == c.id; });
+        ASSERT_NE(it, service->scheduled().end());
+        EXPECT_EQ(it->title, "Push_Title");
+        EXPECT_EQ(it->text, c.text);
+        EXPECT_EQ(it->delaySeconds, c.delaySeconds);
+        EXPECT_FLOAT_EQ(it->green, 0.3f);
+    }
+    // The food reminder is left as it was.
+    EXPECT_EQ(Ids().front(), 5);
+    push.CancelAllLocalPushNotification();
+    EXPECT_TRUE(service->scheduled().empty());
 }
 
 }  // namespace

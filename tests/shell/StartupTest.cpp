@@ -3,12 +3,17 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/NativeDialog.h"
+#include "engine/prefs/Preferences.h"
+#include "engine/services/Analytics.h"
+#include "engine/services/SocialSdk.h"
+#include "game/content/AssetBundleUtility.h"
+#include "game/save/PlayerPrefsManager.h"
+#include "game/services/FirebaseManager.h"
+#include "game/services/IRVManager.h"
 #include "game/shell/Container.h"
 #include "game/shell/GameScenes.h"
 #include "game/shell/ShellSeams.h"
 #include "game/shell/VelqSDK.h"
-#include "engine/prefs/Preferences.h"
-#include "game/content/AssetBundleUtility.h"
 #include "game/ui/CoverManager.h"
 #include "game/ui/PopupCommon.h"
 #include "game/ui/PopupManager.h"
@@ -154,4 +159,39 @@ TEST_F(Startup, ReconnectReloadsTheGameSceneBackToTheTitle) {
     EXPECT_EQ(Engine::World::GetScene("Reconnect"), nullptr);
     ASSERT_NE(Engine::World::GetScene("Container"), nullptr);
     EXPECT_NE(Container::Instance()->initScreen, nullptr);
+}
+
+// The social SDK is brought up at launch without waiting and logs one app activation; on the
+// desktop that is an analytics event, kept only because this player has analytics on.
+class StartupWithServices : public Startup {
+protected:
+    void SetUp() override {
+        FirebaseManager::ResetForTest();
+        Engine::Analytics::SetCurrent(analytics);
+        Engine::SocialSdk::SetCurrent(social);
+        Startup::SetUp();
+    }
+    void TearDown() override {
+        Startup::TearDown();
+        Engine::SocialSdk::SetCurrent(nullptr);
+        Engine::Analytics::SetCurrent(nullptr);
+        FirebaseManager::ResetForTest();
+    }
+    std::shared_ptr<Engine::ScriptedAnalytics> analytics =
+        std::make_shared<Engine::ScriptedAnalytics>(Engine::Analytics::STATUS_AVAILABLE);
+    std::shared_ptr<Engine::DesktopSocialSdk> social = std::make_shared<Engine::DesktopSocialSdk>(analytics);
+};
+
+TEST_F(StartupWithServices, LaunchLogsOneAppActivationAndStartsAnalyticsAndTheReachabilityWatch) {
+    PlayerPrefsManager::SetUID("uid");
+    PlayerPrefsManager::SetInt(FirebaseManager::PREFS_ANALYTICS, 1);
+    RunFrames(2);
+    EXPECT_EQ(social->activations(), 1);
+    RunFor(1.0);
+    EXPECT_TRUE(FirebaseManager::isInitialized());
+    EXPECT_TRUE(IRVManager::Exists());
+    auto events = analytics->events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].name, Engine::DesktopSocialSdk::ACTIVATE_APP_EVENT);
+    EXPECT_EQ(social->activations(), 1);
 }

@@ -700,8 +700,12 @@ TEST(SimDriver, CoinsBuyAnUpgradeABoosterAndFoodAndTheChoicesAreKept) {
     EXPECT_EQ(fed["notifications"][0].value("title", ""), "Velqua Garden");
     EXPECT_FALSE(fed["notifications"][0].value("text", "").empty());
     EXPECT_TRUE(fed["log"].empty()) << fed["log"].dump(1);
-    // Leaving keeps the reminder; coming back before the food runs out cancels it.
-    EXPECT_EQ(dump("left.json")["notifications"].size(), 1u);
+    // Leaving keeps the reminder and adds the four come-back reminders; coming back before the
+    // food runs out cancels them all.
+    auto left = dump("left.json");
+    std::set<int> leftIds;
+    for (const auto& n : left["services"]["notifications"]) leftIds.insert(n.value("id", -1));
+    EXPECT_EQ(leftIds, (std::set<int>{1, 2, 3, 4, 5})) << left["services"].dump(1);
     auto returned = dump("returned.json");
     EXPECT_TRUE(returned["notifications"].empty()) << returned["notifications"].dump(1);
     EXPECT_EQ(returned["record"].value("_nFoodIndex", -1), 2) << "the food bought lasts on";
@@ -982,4 +986,39 @@ TEST(SimDriver, TheBooksShowWhatTheTreeAndThePotCollectedWithTheirNotices) {
     }
     EXPECT_EQ(details, 1) << "only the harvested cat opens its detail";
     EXPECT_TRUE(potbook["log"].empty()) << potbook["log"].dump(1);
+}
+
+// The dump's device services: the reminders scheduled with their due time and title, whether
+// analytics runs and may collect, and the network status (offline: no game server here).
+TEST(SimDriver, TheDumpListsTheScheduledRemindersAnalyticsAndReachability) {
+    Velqua::Test::TempDir tmp;
+    auto script = tmp.path() / "services.sim";
+    std::ofstream(script) << "wait 1.5s\nclick buttonStart\nwait 1.5s\ndump playing.json\n"
+                             "app pause\ndump away.json\napp resume\nwait 0.5s\ndump back.json\n";
+    SimRun r = RunSim((tmp.path() / "data").string(), script.string(), tmp.str(), "",
+                      "--lang en --clock 2026-12-24T10:00:00");
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto dump = [&](const char* name) { return nlohmann::json::parse(std::ifstream(tmp.path() / name)); };
+    auto playing = dump("playing.json");
+    const auto& services = playing["services"];
+    EXPECT_TRUE(services["notifications"].empty()) << services.dump(1);
+    EXPECT_EQ(services["analytics"].value("initialized", false), true) << services.dump(1);
+    EXPECT_EQ(services["analytics"].value("on", true), false) << "off until the player turns it on";
+    EXPECT_EQ(services["analytics"].value("events", -1), 0);
+    EXPECT_EQ(services.value("reachability", -1), 0);
+
+    auto away = dump("away.json");
+    const std::map<int, std::string> due = {{1, "2026-12-24T11:00:03"},
+                                            {2, "2026-12-24T16:00:03"},
+                                            {3, "2026-12-25T10:00:03"},
+                                            {4, "2026-12-28T10:00:03"}};
+    ASSERT_EQ(away["services"]["notifications"].size(), due.size()) << away["services"].dump(1);
+    for (const auto& n : away["services"]["notifications"]) {
+        int id = n.value("id", -1);
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(due.count(id));
+        EXPECT_EQ(n.value("due", "").substr(0, 19), due.at(id));
+        EXPECT_EQ(n.value("title", ""), "Velqua Garden");
+    }
+    EXPECT_TRUE(dump("back.json")["services"]["notifications"].empty());
 }
