@@ -20,9 +20,13 @@ namespace Velqua::Engine {
 struct WebRequestOptions {
     // Largest body the request keeps; a larger one fails the request (network error).
     uint64_t maxBytes = 64ull << 20;
-    long connectTimeoutSeconds = 10;
+    long connectTimeoutSeconds = 5;
     // Whole transfer, so a stalled server cannot hold a request forever.
     long timeoutSeconds = 120;
+    // A transfer slower than this many bytes a second for that many seconds fails, so a
+    // server that trickles (a byte every few seconds) lets go long before the timeout.
+    long lowSpeedBytesPerSecond = 256;
+    long lowSpeedSeconds = 8;
     // Only the headers (HTTP HEAD): expectedBytes() gives the announced size.
     bool headOnly = false;
 };

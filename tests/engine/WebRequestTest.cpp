@@ -54,6 +54,18 @@ protected:
                                 req.get_header_value("Authorization") + "|" + req.body,
                             "text/plain");
         });
+        // A byte every half second, for a minute.
+        server.Get("/trickle", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [this](size_t offset, httplib::DataSink& sink) {
+                if (stopping || offset >= 120) {
+                    sink.done();
+                    return true;
+                }
+                for (int i = 0; i < 50 && !stopping; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                return sink.write("x", 1);
+            });
+        });
         server.Post("/moved",
                     [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/echo", 307); });
         port = server.bind_to_any_port("127.0.0.1");
@@ -233,4 +245,22 @@ TEST_F(WebRequests, PostRefusesHeadersThatWouldAddHeadersOfTheirOwn) {
     auto file = WebRequest::Post("file:///etc/hostname", {{}, "{}"});
     EXPECT_TRUE(file->isNetworkError()) << "a POST goes over http only";
     EXPECT_EQ(WebRequest::networkRequestCount(), before);
+}
+
+// A server that trickles its answer lets the request go after the low-speed window, long
+// before the whole-transfer timeout.
+TEST_F(WebRequests, ATricklingServerFailsTheRequestSoon) {
+    Engine::WebRequestOptions quick;
+    quick.lowSpeedBytesPerSecond = 100;
+    quick.lowSpeedSeconds = 1;
+    const auto start = std::chrono::steady_clock::now();
+    auto r = WebRequest::Get(Url("/trickle"), quick);
+    Finish(*r);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_TRUE(r->isNetworkError());
+    EXPECT_LT(seconds, 6.0) << "the trickle would last a minute";
+    Engine::WebRequestOptions defaults;
+    EXPECT_GT(defaults.lowSpeedBytesPerSecond, 0);
+    EXPECT_LE(defaults.lowSpeedSeconds, 10);
+    EXPECT_LE(defaults.connectTimeoutSeconds, 5);
 }

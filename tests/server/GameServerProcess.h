@@ -89,26 +89,28 @@ public:
         std::ifstream in(_logPath);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
+    // The log once it has stopped growing: the server logs a request once its answer is on
+    // the way, so the client may have the answer first (unchanged for 250 ms, 5 s at most).
+    std::string SettledLog() const {
+        std::string before = Log();
+        for (int i = 0, quiet = 0; i < 100 && quiet < 5; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::string now = Log();
+            quiet = now == before ? quiet + 1 : 0;
+            before = std::move(now);
+        }
+        return before;
+    }
     std::vector<std::string> LogLines() const {
         std::vector<std::string> lines;
-        std::istringstream in(Log());
+        std::istringstream in(SettledLog());
         for (std::string line; std::getline(in, line);) lines.push_back(line);
         return lines;
     }
-    // Log lines that begin with the text. The server logs a request once its answer is on
-    // the way, so the client may have the answer first: the log is read once it has stopped
-    // growing (two reads 50 ms apart agree, 3 s at most).
+    // Log lines that begin with the text.
     int CountLog(const std::string& start) const {
-        std::string before = Log();
-        for (int i = 0; i < 60; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            std::string now = Log();
-            if (now == before) break;
-            before = std::move(now);
-        }
         int n = 0;
-        std::istringstream in(before);
-        for (std::string l; std::getline(in, l);)
+        for (const auto& l : LogLines())
             if (l.starts_with(start)) ++n;
         return n;
     }
