@@ -194,7 +194,9 @@ void DesktopLocalNotifications::Run() {
         for (auto it = _pending.begin(); it != _pending.end(); ++it)
             if (it->second.due < next->second.due) next = it;
         if (std::chrono::steady_clock::now() < next->second.due) {
-            _wake.wait_until(lock, next->second.due);
+            // A copy: a cancel while waiting erases the entry the wait would read.
+            const auto until = next->second.due;
+            _wake.wait_until(lock, until);
             continue;
         }
         Pending due = std::move(next->second);
