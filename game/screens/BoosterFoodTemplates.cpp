@@ -24,9 +24,7 @@ constexpr Vector2 kCoinTop{-310, 870};
 
 GameObject* RowPanel(const std::string& name, GameObject* root, float y, Vector2 size) {
     GameObject* row = Rect(name, root, {0, y}, size);
-    auto* panel = row->AddComponent<Image>();
-    panel->SetSprite(Sprite::Load("ui/panel.svg", SpriteBorder{56, 56, 56, 56}));
-    panel->SetType(Image::Type::Sliced);
+    PanelImage(row);
     return row;
 }
 
@@ -128,8 +126,7 @@ GameObject* ScreenTemplates::BuildPopupBooster(GameObject* parent) {
     constexpr float kRowY[] = {340, 0, -340};
     for (int i = 0; i < 3; ++i)
         popup->_arrBoosterElement.push_back(MakeBoosterRow(f.root, kOffers[2 + i], kRowY[i]));
-    popup->_buttonX = PictureButton("buttonX", f.root, "ui/close.svg",
-                                    {kBoosterWindow.x / 2 - 50, kBoosterWindow.y / 2 - 50}, {112, 112});
+    popup->_buttonX = CloseButton("buttonX", f.root, kBoosterWindow);
     popup->animatorRoot = Finish(f);
     return f.root;
 }
@@ -149,8 +146,7 @@ GameObject* ScreenTemplates::BuildPopupFood(GameObject* parent) {
     // Points at the first food's button for the feeding tutorial.
     popup->_goTutoArrow =
         Picture("goTutoArrow", f.root, "ui/arrow_down.svg", {300, 650}, {96, 96})->gameObject();
-    popup->_buttonX = PictureButton("buttonX", f.root, "ui/close.svg",
-                                    {kFoodWindow.x / 2 - 50, kFoodWindow.y / 2 - 50}, {112, 112});
+    popup->_buttonX = CloseButton("buttonX", f.root, kFoodWindow);
     popup->animatorRoot = Finish(f);
     return f.root;
 }

@@ -30,10 +30,6 @@ namespace {
 
 constexpr Engine::Color kNewPink = Engine::Color::Hex(0xe8557f);
 
-Engine::Button* CloseButton(GameObject* root, const char* name, Vector2 window) {
-    return PictureButton(name, root, "ui/close.svg", {window.x / 2 - 50, window.y / 2 - 50}, {112, 112});
-}
-
 Engine::Button* OkButton(GameObject* root, const char* name, float y) {
     Text* label = nullptr;
     Engine::Button* b = PillButton(name, root, {0, y}, 360, "green", GREEN_INK, "text", label);
@@ -52,10 +48,7 @@ void CatPicture(GameObject* root, Vector2 pos, float scale, const std::string& f
 
 GameObject* Panel(const std::string& name, GameObject* parent, Vector2 pos, Vector2 size, bool raycast) {
     GameObject* go = Rect(name, parent, pos, size);
-    auto* img = go->AddComponent<Image>();
-    img->SetSprite(Sprite::Load("ui/panel.svg", SpriteBorder{56, 56, 56, 56}));
-    img->SetType(Image::Type::Sliced);
-    img->SetRaycastTarget(raycast);
+    PanelImage(go)->SetRaycastTarget(raycast);
     return go;
 }
 
@@ -111,7 +104,7 @@ GameObject* ScreenTemplates::BuildPopupCatBook(GameObject* parent) {
     popup->_buttonLeft = PictureButton("buttonLeft", f.root, "ui/arrow_left.svg", {-250, -675}, {104, 104});
     popup->_buttonRight = PictureButton("buttonRight", f.root, "ui/arrow_right.svg", {250, -675}, {104, 104});
     popup->_textPage = Label("textPage", f.root, {0, -675}, {300, 70}, 44, 24, INK);
-    popup->_buttonX = CloseButton(f.root, "buttonX", kWindow);
+    popup->_buttonX = CloseButton("buttonX", f.root, kWindow);
     popup->animatorRoot = Finish(f);
     return f.root;
 }
@@ -141,7 +134,7 @@ GameObject* ScreenTemplates::BuildPopupCatBookCondition(GameObject* parent) {
             Picture("arrGoCheckX_" + n, row, "ui/close.svg", {290, 0}, {100, 100})->gameObject();
     }
     popup->_buttonApply = OkButton(f.root, "buttonApply", -580);
-    popup->_buttonX = CloseButton(f.root, "buttonX", kWindow);
+    popup->_buttonX = CloseButton("buttonX", f.root, kWindow);
     popup->animatorRoot = Finish(f);
     return f.root;
 }
@@ -178,7 +171,7 @@ GameObject* ScreenTemplates::BuildPopupCatBookInfo(GameObject* parent) {
         (*lines[i].value)->SetAlignment(Engine::TextAnchor::MiddleRight);
         if (i == 1) Picture("coinIcon", row, "ui/coin.svg", {20, 0}, {64, 64});
     }
-    popup->_buttonX = CloseButton(f.root, "buttonX", kWindow);
+    popup->_buttonX = CloseButton("buttonX", f.root, kWindow);
     popup->animatorRoot = Finish(f);
     return f.root;
 }
@@ -193,7 +186,7 @@ GameObject* ScreenTemplates::BuildPopupCatBookUndiscovered(GameObject* parent) {
     Text* message = Label("textMessage", f.root, {0, -20}, {700, 200}, 42, 24, INK);
     SetLocalText(message, "UI_Undiscovered");
     popup->_buttonApply = OkButton(f.root, "buttonApply", -230);
-    popup->_buttonX = CloseButton(f.root, "buttonX", kWindow);
+    popup->_buttonX = CloseButton("buttonX", f.root, kWindow);
     popup->animatorRoot = Finish(f);
     return f.root;
 }

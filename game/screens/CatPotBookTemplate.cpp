@@ -127,8 +127,7 @@ GameObject* ScreenTemplates::BuildPopupCatPotBook(GameObject* parent) {
         popup->_catPotBookCollections.push_back(collection);
     }
 
-    popup->_btnClose = PictureButton("btnClose", f.root, "ui/close.svg",
-                                     {kWindow.x / 2 - 50, kWindow.y / 2 - 50}, {112, 112});
+    popup->_btnClose = CloseButton("btnClose", f.root, kWindow);
     popup->animatorRoot = Finish(f);
     return f.root;
 }

@@ -67,8 +67,7 @@ GameObject* ScreenTemplates::BuildPopupSetting(GameObject* parent) {
     popup->_buttonCollection = HowTo(f.root, "buttonCollection", "UI_HowToCollect", -360);
     popup->_buttonTip = HowTo(f.root, "buttonTip", "UI_Tip", -520);
 
-    popup->_buttonX = PictureButton("buttonX", f.root, "ui/close.svg",
-                                    {kWindow.x / 2 - 50, kWindow.y / 2 - 50}, {112, 112});
+    popup->_buttonX = CloseButton("buttonX", f.root, kWindow);
     popup->animatorRoot = Finish(f);
     return f.root;
 }

@@ -36,16 +36,9 @@ constexpr std::array<BoosterLook, 4> kBoosters = {{{"iap_long", "items/booster_l
                                                    {"HealthGuard", "items/booster_health_guard.svg"},
                                                    {"HappinessGuard", "items/booster_happiness_guard.svg"}}};
 
-Image* Panel(GameObject* go) {
-    auto* panel = go->AddComponent<Image>();
-    panel->SetSprite(Sprite::Load("ui/panel.svg", SpriteBorder{56, 56, 56, 56}));
-    panel->SetType(Image::Type::Sliced);
-    return panel;
-}
-
 ShopItemBooster* BuildBooster(GameObject* parent, const BoosterLook& look, float y) {
     GameObject* row = Rect(look.id, parent, {0, y}, kBoosterRow);
-    Panel(row);
+    PanelImage(row);
     auto* item = row->AddComponent<ShopItemBooster>();
     item->_boosterId = look.id;
     Picture("imgIcon", row, look.icon, {-375, 0}, {130, 130});
@@ -70,7 +63,7 @@ ShopItemBooster* BuildBooster(GameObject* parent, const BoosterLook& look, float
 ShopItemCoin* BuildCoin(GameObject* parent, int number, Vector2 at) {
     std::string id = "cp_coin_" + std::to_string(number);
     GameObject* cell = Rect(id, parent, at, kCoinCell);
-    Panel(cell);
+    PanelImage(cell);
     auto* item = cell->AddComponent<ShopItemCoin>();
     item->_id = id;
     item->_transCoin =
@@ -103,8 +96,7 @@ GameObject* ScreenTemplates::BuildPopupShop(GameObject* parent) {
         popup->_coins.push_back(
             BuildCoin(popup->_goContentsRoot, n, {kCoinX[(n - 1) % 3], kCoinY[(n - 1) / 3]}));
 
-    popup->_btnClose = PictureButton("btnClose", f.root, "ui/close.svg",
-                                     {kWindow.x / 2 - 50, kWindow.y / 2 - 50}, {112, 112});
+    popup->_btnClose = CloseButton("btnClose", f.root, kWindow);
     popup->animatorRoot = Finish(f);
     return f.root;
 }

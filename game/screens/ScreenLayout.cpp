@@ -86,6 +86,17 @@ Frame BuildFrame(GameObject* parent, const std::string& name, Vector2 window, co
     return f;
 }
 
+Image* PanelImage(GameObject* go) {
+    auto* panel = go->AddComponent<Image>();
+    panel->SetSprite(Sprite::Load("ui/panel.svg", SpriteBorder{56, 56, 56, 56}));
+    panel->SetType(Image::Type::Sliced);
+    return panel;
+}
+
+Engine::Button* CloseButton(const std::string& name, GameObject* root, Vector2 window) {
+    return PictureButton(name, root, "ui/close.svg", {window.x / 2 - 50, window.y / 2 - 50}, {112, 112});
+}
+
 CoinForPopup* CoinTop(GameObject* parent, Vector2 pos) {
     GameObject* plate = Rect("coinTop", parent, pos, {380, 104});
     auto* img = plate->AddComponent<Image>();

@@ -58,6 +58,10 @@ Engine::Button* PictureButton(const std::string& name, Engine::GameObject* paren
 // The parts a popup adds go on the root, so each field's object is <Popup>/<field>.
 Frame BuildFrame(Engine::GameObject* parent, const std::string& name, Engine::Vector2 window,
                  const std::string& titleId);
+// The cream panel of the art set, nine-sliced, on an existing object (rows, cards).
+Engine::Image* PanelImage(Engine::GameObject* go);
+// The close button at the top-right corner of a popup window of that size.
+Engine::Button* CloseButton(const std::string& name, Engine::GameObject* root, Engine::Vector2 window);
 // The coin count at the top of a shopping popup: a plate with the coin icon and the label
 // "textCoin", centred at pos, named "coinTop".
 CoinForPopup* CoinTop(Engine::GameObject* parent, Engine::Vector2 pos);

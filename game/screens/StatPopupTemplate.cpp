@@ -82,8 +82,7 @@ GameObject* BuildStatPopup(GameObject* parent, const char* name, const char* tit
     auto* popup = f.root->AddComponent<P>();
     for (size_t i = 0; i < commands.size(); ++i)
         popup->items.push_back(BuildItem(f.root, commands[i], kRowY[i]));
-    popup->_btnClose = PictureButton("btnClose", f.root, "ui/close.svg",
-                                     {kWindow.x / 2 - 50, kWindow.y / 2 - 50}, {112, 112});
+    popup->_btnClose = CloseButton("btnClose", f.root, kWindow);
     popup->animatorRoot = Finish(f);
     return f.root;
 }

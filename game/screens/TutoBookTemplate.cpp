@@ -122,8 +122,7 @@ GameObject* BuildBook(GameObject* parent, const char* name, const char* titleId,
     tuto->_buttonRight = PictureButton("buttonRight", turner, "ui/arrow_right.svg", {300, kNavY}, {112, 112});
     tuto->_textPage = Label("textPage", turner, {0, kNavY}, {300, 90}, 50, 30, INK);
     popup->tutoPage = tuto;
-    popup->_buttonX = PictureButton("buttonX", f.root, "ui/close.svg",
-                                    {kWindow.x / 2 - 50, kWindow.y / 2 - 50}, {112, 112});
+    popup->_buttonX = CloseButton("buttonX", f.root, kWindow);
     popup->animatorRoot = Finish(f);
     return f.root;
 }

@@ -51,9 +51,7 @@ std::vector<GameObject*> Pips(GameObject* parent, Vector2 centre, float size, fl
 UpgradeElement* BuildRow(GameObject* root, E_Equipment e, float y) {
     const int n = static_cast<int>(e);
     GameObject* row = Rect("UpgradeElement" + std::to_string(n), root, {0, y}, kRow);
-    auto* panel = row->AddComponent<Image>();
-    panel->SetSprite(Sprite::Load("ui/panel.svg", SpriteBorder{56, 56, 56, 56}));
-    panel->SetType(Image::Type::Sliced);
+    PanelImage(row);
     auto* element = row->AddComponent<UpgradeElement>();
     element->eEquipment = e;
 
@@ -109,8 +107,7 @@ GameObject* ScreenTemplates::BuildPopupUpgrade(GameObject* parent) {
     popup->_coinTop = CoinTop(f.root, {-310, 870});
     for (E_Equipment e : {E_Equipment::SPEAKER, E_Equipment::WATER, E_Equipment::FENCE})
         popup->_arrUpgradeElement.push_back(BuildRow(f.root, e, kRowY[static_cast<int>(e)]));
-    popup->_buttonX = PictureButton("buttonX", f.root, "ui/close.svg",
-                                    {kWindow.x / 2 - 50, kWindow.y / 2 - 50}, {112, 112});
+    popup->_buttonX = CloseButton("buttonX", f.root, kWindow);
     popup->animatorRoot = Finish(f);
     return f.root;
 }
@@ -129,8 +126,7 @@ GameObject* ScreenTemplates::BuildPopupUpgradeCondition(GameObject* parent) {
     popup->_buttonApply =
         PillButton("buttonApply", f.root, {0, -360}, 360, "green", GREEN_INK, "textApply", label);
     SetLocalText(label, "1");
-    popup->_buttonX =
-        PictureButton("buttonX", f.root, "ui/close.svg", {kSmall.x / 2 - 50, kSmall.y / 2 - 50}, {112, 112});
+    popup->_buttonX = CloseButton("buttonX", f.root, kSmall);
     popup->animatorRoot = Finish(f);
     return f.root;
 }
