@@ -96,6 +96,17 @@ public:
     // ribbons never overlap; one that is closing keeps its own until it is gone.
     void LateUpdate() override {
         P* top = currentPopup();
+        // The ribbons are looked up only when the stack changed since the last frame.
+        size_t active = 0, showing = 0;
+        for (auto& [key, h] : _dicPopups)
+            if (P* p = h.Get(); p && p->gameObject()->activeSelf()) {
+                ++active;
+                if (p->bNowShow) ++showing;
+            }
+        if (top == _ribbonTop && active == _ribbonActive && showing == _ribbonShowing) return;
+        _ribbonTop = top;
+        _ribbonActive = active;
+        _ribbonShowing = showing;
         for (auto& [key, h] : _dicPopups) {
             P* p = h.Get();
             if (!p || !p->gameObject()->activeSelf()) continue;
@@ -131,6 +142,9 @@ protected:
     }
 
 private:
+    P* _ribbonTop = nullptr;
+    size_t _ribbonActive = 0, _ribbonShowing = 0;
+
     template <class Q>
     Q* Create(const std::string& key) {
         Engine::GameObject* root = this->gameObject();
