@@ -10,6 +10,16 @@ if(VELQUA_SANITIZE)
   target_compile_options(velqua_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(velqua_options INTERFACE -fsanitize=address,undefined)
 endif()
+# Line tables only, compressed: enough for the sanitizers' stack traces and a
+# fraction of the disk that full debug information takes in every test binary.
+if(VELQUA_COMPACT_DEBUG)
+  target_compile_options(velqua_options INTERFACE -g1 -gz)
+  target_link_options(velqua_options INTERFACE -gz -Wl,-z,pack-relative-relocs)
+  # Thin archives: the static libraries point at their objects instead of
+  # holding a second copy of them.
+  set(CMAKE_CXX_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
+  set(CMAKE_CXX_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
+endif()
 
 # Adds every .cpp below DIR (recursively) to TARGET.
 function(velqua_glob_sources target dir)

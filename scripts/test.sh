@@ -4,6 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
+# The sanitized build takes a few gigabytes; say how much room there is so a
+# full disk is plain in the log.
+df -h . | sed 's/^/test: /'
 ./scripts/build.sh asan
 jobs="${VELQUA_JOBS:-$(nproc)}"
 ctest --preset asan -j "$jobs" --timeout 600
