@@ -168,7 +168,19 @@ std::shared_ptr<Engine::WebRequest> AssetBundleLoaderBase::RequestFromServer(con
         return Engine::WebRequest::Failed(url, "no content server is configured");
     Engine::WebRequestOptions options;
     options.maxBytes = AssetBundleManageInfo::maxDownloadFileBytes();
+    if (auto seconds = AssetBundleManageInfo::lowSpeedSecondsForTests()) options.lowSpeedSeconds = *seconds;
+    if (auto seconds = AssetBundleManageInfo::connectSecondsForTests())
+        options.connectTimeoutSeconds = *seconds;
     return Engine::WebRequest::Get(url, options);
+}
+
+bool AssetBundleLoaderBase::IsDownload(const Engine::WebRequest& request) {
+    if (request.isNetworkError() || request.isHttpError()) return false;
+    if (request.responseCode() == 200 && !request.data().empty()) return true;
+    Debug::LogError("Content server: " + request.url() + " answered " +
+                    std::to_string(request.responseCode()) + " with " +
+                    std::to_string(request.data().size()) + " bytes; that is not a download");
+    return false;
 }
 
 }  // namespace Velqua

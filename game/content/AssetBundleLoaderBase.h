@@ -160,6 +160,10 @@ protected:
                                                          const std::vector<std::string>& dependencies);
     // A request for a file of the content server; a done, failed one when no server is set.
     std::shared_ptr<Engine::WebRequest> RequestFromServer(const std::string& url) const;
+    // Whether a finished request from the content server brought the file: only a 200 with
+    // a body does. A 204, a redirect (whose body is the page of whoever redirects, a captive
+    // portal's for one) or another 2xx is logged and counts as a failed request.
+    static bool IsDownload(const Engine::WebRequest& request);
     static std::string JoinPath(const std::string& folder, const std::string& name) {
         return folder + "/" + name;
     }

@@ -32,11 +32,22 @@ struct AssetBundleManageInfo {
         _fileLimit = file;
         _totalLimit = total;
     }
+    // Shorter windows than the requests' defaults (a low speed for 8 s, a connection in
+    // 5 s), so a test of a trickling server does not wait that long.
+    static void SetRequestTimeoutsForTests(std::optional<long> lowSpeedSeconds,
+                                           std::optional<long> connectSeconds) {
+        _lowSpeedSeconds = lowSpeedSeconds;
+        _connectSeconds = connectSeconds;
+    }
+    static std::optional<long> lowSpeedSecondsForTests() { return _lowSpeedSeconds; }
+    static std::optional<long> connectSecondsForTests() { return _connectSeconds; }
 
 private:
     static inline std::optional<std::string> _cdnOverride;
     static inline std::optional<uint64_t> _fileLimit;
     static inline std::optional<uint64_t> _totalLimit;
+    static inline std::optional<long> _lowSpeedSeconds;
+    static inline std::optional<long> _connectSeconds;
 };
 
 }  // namespace Velqua

@@ -128,7 +128,7 @@ Engine::Task AssetBundleResourceAssets::CheckVersionAssetBundle() {
     co_await request->Wait();
     E_FailReason reason = E_FailReason::NONE;
     std::unique_ptr<Engine::BundleArchive> manageFile;
-    if (request->isNetworkError() || request->isHttpError()) {
+    if (!IsDownload(*request)) {
         manageFile = GetAssetBundle();
         reason = manageFile ? E_FailReason::MANAGE_NETWORK : E_FailReason::MANAGE_NOT_EXIST;
     } else {
@@ -203,7 +203,7 @@ Engine::Task AssetBundleResourceAssets::DownloadAssetBundle() {
             delegateDownloadProgress(request->downloadedBytes(), size, nAllBytes, i + 1, nCount);
             co_await Engine::NextFrame{};
         }
-        if (request->isNetworkError() || request->isHttpError()) {
+        if (!IsDownload(*request)) {
             failure = E_FailReason::RESOURCE_NETWORK;
         } else if (written + request->data().size() > totalLimit) {
             Debug::LogError("AssetBundleResourceAssets: the download is larger than the limit of " +
@@ -225,7 +225,7 @@ Engine::Task AssetBundleResourceAssets::DownloadAssetBundle() {
         if (failure == E_FailReason::NONE) {
             auto manifestRequest = RequestFromServer(_strBundleURL + name + MANIFEST_SUFFIX);
             co_await manifestRequest->Wait();
-            if (manifestRequest->isNetworkError() || manifestRequest->isHttpError()) {
+            if (!IsDownload(*manifestRequest)) {
                 failure = E_FailReason::MANIFEST_NETWORK;
             } else {
                 const Bytes& bytes = manifestRequest->data();

@@ -8,6 +8,7 @@
 #include "engine/util/AtomicFile.h"
 #include "game/content/AssetBundleManageInfo.h"
 #include "game/content/AssetBundleUtility.h"
+#include "game/save/PlayerPrefsManager.h"
 #include "game/shell/GameConfig.h"
 #include "game/shell/Utility.h"
 #include "game/ui/DialogManager.h"
@@ -58,7 +59,7 @@ Engine::Task AssetBundleTextAssets::SaveAndCheckAssetBundle(std::function<void()
     }
     if (Engine::Preferences::GetString(APP_VERSION_KEY, APP_VERSION_DEFAULT) != CONTENT_VERSION) {
         co_await CopyAllFilesFromStreamAssets();
-        Engine::Preferences::SetString(APP_VERSION_KEY, CONTENT_VERSION);
+        PlayerPrefsManager::SetAppVersion(CONTENT_VERSION);
     }
     co_await CheckVersionAssetBundle();
     co_await SetList();
@@ -139,7 +140,7 @@ Engine::Task AssetBundleTextAssets::CheckVersionAssetBundle() {
     if (AssetBundleManageInfo::JSON_ASSETBUNDLE_USE_CLOUD) {
         request = RequestFromServer(_strBundleURL + _strPlatform);
         co_await request->Wait();
-        if (request->isNetworkError() || request->isHttpError()) {
+        if (!IsDownload(*request)) {
             openStored();
             if (!manageFile) {
                 co_await CopyAllFilesFromStreamAssets();
@@ -160,9 +161,11 @@ Engine::Task AssetBundleTextAssets::CheckVersionAssetBundle() {
             openStored();
         }
     }
+    _dicCatalogueHash.clear();
     if (!manageFile || !catalogue) co_return;
 
     for (const std::string& name : catalogue->GetAllAssetBundles()) {
+        _dicCatalogueHash[name] = catalogue->GetAssetBundleHash(name);
         bool bValid = false;
         if (auto manifest = GetManifestStream(name)) {
             bValid = !bFromServer ||
@@ -194,11 +197,12 @@ Engine::Task AssetBundleTextAssets::DownloadAssetBundle() {
 
     uint64_t totalBytes = 0;
     const uint64_t totalLimit = AssetBundleManageInfo::maxDownloadTotalBytes();
+    int nAttempt = 1;
     for (size_t i = 0; i < nCount;) {
         const std::string name = _listAssetBundleDatForDownload[i]->assetBundleName;
         auto bundleRequest = RequestFromServer(_strBundleURL + name);
         co_await bundleRequest->Wait();
-        if (bundleRequest->isNetworkError() || bundleRequest->isHttpError()) {
+        if (!IsDownload(*bundleRequest)) {
             fail();
             co_return;
         }
@@ -209,13 +213,9 @@ Engine::Task AssetBundleTextAssets::DownloadAssetBundle() {
             fail();
             co_return;
         }
-        if (!EncryptFile(bundleRequest->data(), JoinPath(staging, name))) {
-            fail();
-            co_return;
-        }
         auto manifestRequest = RequestFromServer(_strBundleURL + name + MANIFEST_SUFFIX);
         co_await manifestRequest->Wait();
-        if (manifestRequest->isNetworkError() || manifestRequest->isHttpError()) {
+        if (!IsDownload(*manifestRequest)) {
             fail();
             co_return;
         }
@@ -226,16 +226,19 @@ Engine::Task AssetBundleTextAssets::DownloadAssetBundle() {
             fail();
             co_return;
         }
-        if (!EncryptFile(manifestRequest->data(), JoinPath(staging, name + MANIFEST_SUFFIX))) {
-            fail();
-            co_return;
-        }
-        bundleRequest.reset();
 
-        std::unique_ptr<Engine::BundleArchive> opened;
-        if (auto plain = DecryptFile(JoinPath(staging, name)))
-            opened = Engine::BundleArchive::OpenBytes(std::move(*plain));
-        if (!opened) {
+        std::string invalid = CheckDownloadedBundle(name, *bundleRequest, *manifestRequest);
+        if (!invalid.empty()) {
+            Debug::LogError("AssetBundleTextAssets: the downloaded bundle " + name + " is not valid (" +
+                            invalid + ")");
+            if (nAttempt >= MAX_BUNDLE_ATTEMPTS) {
+                // The server keeps sending something else: the stored or packaged set serves.
+                Debug::LogError("AssetBundleTextAssets: " + name + " given up after " +
+                                std::to_string(nAttempt) + " downloads; the packaged content is used");
+                fail();
+                co_return;
+            }
+            ++nAttempt;
             // Shared with the dialog, which may outlive this task.
             auto bPressed = std::make_shared<bool>(false);
             DialogManager::Instance().ShowOneButton(
@@ -243,7 +246,13 @@ Engine::Task AssetBundleTextAssets::DownloadAssetBundle() {
             while (!*bPressed) co_await Engine::NextFrame{};
             continue;  // the same bundle again
         }
-        opened->Unload();
+        if (!EncryptFile(bundleRequest->data(), JoinPath(staging, name)) ||
+            !EncryptFile(manifestRequest->data(), JoinPath(staging, name + MANIFEST_SUFFIX))) {
+            fail();
+            co_return;
+        }
+        bundleRequest.reset();
+        nAttempt = 1;
         ++i;
     }
 
@@ -252,6 +261,26 @@ Engine::Task AssetBundleTextAssets::DownloadAssetBundle() {
         if (!IsValidAssetBundle(data->assetBundleName)) bAllValid = false;
     if (bAllValid) Utility::CopyAllFiles(staging, _strLocalPath, false);
     if (fs::exists(staging, ec)) fs::remove_all(staging, ec);
+}
+
+std::string AssetBundleTextAssets::CheckDownloadedBundle(const std::string& strAssetBundleName_,
+                                                         const Engine::WebRequest& bundle_,
+                                                         const Engine::WebRequest& manifest_) const {
+    auto listed = _dicCatalogueHash.find(strAssetBundleName_);
+    if (listed == _dicCatalogueHash.end()) return "the catalogue does not list it";
+    std::string error;
+    auto opened = Engine::BundleArchive::OpenBytes(std::span<const uint8_t>(bundle_.data()), &error);
+    if (!opened) return "it does not open: " + error;
+    std::optional<Engine::Hash128> hash = opened->ContentHash();
+    opened->Unload();
+    if (!hash) return "its entries cannot be read";
+    if (*hash != listed->second)
+        return "its content hash " + hash->ToString() + " is not the catalogue's " +
+               listed->second.ToString();
+    std::string manifest(manifest_.data().begin(), manifest_.data().end());
+    if (AssetBundleUtility::GetAssetBundleHash(manifest) != listed->second)
+        return "its .manifest names another hash than the catalogue's " + listed->second.ToString();
+    return {};
 }
 
 Engine::Task AssetBundleTextAssets::SetList() {

@@ -2,13 +2,18 @@
 // packaged set into the data folder, bundles and ".manifest" files encrypted; every start
 // it checks the stored set against the stored manage file, fetches bundles whose
 // ".manifest" cannot be read, builds the name table and repairs a damaged set by copying
-// the packaged one again. Afterwards it serves text assets by name.
+// the packaged one again. A fetched bundle counts only when the server answered 200 with
+// a body, the bundle opens and its content hash and its ".manifest" hash are the ones the
+// catalogue lists; one that is still not valid after the "Download again" press is given
+// up and the packaged set serves. Afterwards it serves text assets by name.
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
+#include "engine/bundle/Hash128.h"
 #include "game/content/AssetBundleLoaderBase.h"
 
 namespace Velqua {
@@ -22,6 +27,8 @@ public:
     static constexpr const char* STAGING_FOLDER = "temp";
     static constexpr const char* INVALID_DOWNLOAD_TEXT = "The File is invalid.\nDownload again";
     static constexpr const char* INVALID_DOWNLOAD_BUTTON = "OK";
+    // How many times one bundle is fetched before the download is given up.
+    static constexpr int MAX_BUNDLE_ATTEMPTS = 2;
 
     void Initialize() override;
 
@@ -50,7 +57,14 @@ private:
     static std::string FileUrl(const std::string& path) { return "file://" + path; }
     std::string StagingPath() const { return JoinPath(_strLocalPath, STAGING_FOLDER); }
 
+    // Why a fetched bundle is not the one the catalogue lists; "" when it is.
+    std::string CheckDownloadedBundle(const std::string& strAssetBundleName_,
+                                      const Engine::WebRequest& bundle_,
+                                      const Engine::WebRequest& manifest_) const;
+
     int _nCopyCount = 0;
+    // Content hash per bundle, from the catalogue the last check read.
+    std::map<std::string, Engine::Hash128> _dicCatalogueHash;
 };
 
 }  // namespace Velqua

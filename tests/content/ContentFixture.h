@@ -50,6 +50,7 @@ protected:
         Engine::NativeDialog::SetCurrent(nullptr);
         AssetBundleManageInfo::SetCdnServerUrlForTests(std::nullopt);
         AssetBundleManageInfo::SetDownloadLimitsForTests(std::nullopt, std::nullopt);
+        AssetBundleManageInfo::SetRequestTimeoutsForTests(std::nullopt, std::nullopt);
         AssetBundleManageInfo::RESOURCE_ASSETBUNDLE_USE = false;
         AssetBundleManageInfo::JSON_ASSETBUNDLE_USE_CLOUD = false;
         AssetBundleUtility::ResetPaths();

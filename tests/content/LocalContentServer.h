@@ -1,10 +1,12 @@
 // A content server for tests on 127.0.0.1 with a free port: serves files from a map of
 // paths to bytes, answers 404 for the rest, counts the requests per path and can be told
-// to answer one path with another status. Stops when it goes away.
+// to answer one path with another status, or to send one path's file a byte a second (a
+// trickling server). Stops when it goes away.
 #pragma once
 
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -28,6 +30,7 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     ~LocalContentServer() {
+        _stopping = true;
         _server.stop();
         if (_thread.joinable()) _thread.join();
     }
@@ -51,6 +54,11 @@ public:
     void Answer(const std::string& path, int status, std::string body, int times = 1 << 30) {
         std::lock_guard lock(_mutex);
         _overrides[path] = {status, std::move(body), times};
+    }
+    // The path's file is sent one byte a second, announced at its full length.
+    void Trickle(const std::string& path) {
+        std::lock_guard lock(_mutex);
+        _trickle[path] = true;
     }
     int RequestCount(const std::string& path) const {
         std::lock_guard lock(_mutex);
@@ -84,6 +92,17 @@ private:
             res.status = 404;
             return;
         }
+        if (_trickle.count(req.path)) {
+            auto bytes = std::make_shared<std::string>(it->second.begin(), it->second.end());
+            res.set_content_provider(bytes->size(), "application/octet-stream",
+                                     [this, bytes](size_t offset, size_t, httplib::DataSink& sink) {
+                                         for (int i = 0; i < 10 && !_stopping; ++i)
+                                             std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                                         if (_stopping) return false;
+                                         return sink.write(bytes->data() + offset, 1);
+                                     });
+            return;
+        }
         res.set_content(std::string(it->second.begin(), it->second.end()), "application/octet-stream");
     }
 
@@ -94,6 +113,8 @@ private:
     std::map<std::string, std::vector<uint8_t>> _files;
     std::map<std::string, Override> _overrides;
     std::map<std::string, int> _counts;
+    std::map<std::string, bool> _trickle;
+    std::atomic<bool> _stopping{false};
 };
 
 }  // namespace Velqua::Test

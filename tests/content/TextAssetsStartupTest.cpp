@@ -5,6 +5,7 @@
 
 #include "engine/bundle/BundleArchiveWriter.h"
 #include "engine/bundle/BundleCatalogue.h"
+#include "engine/bundle/ContentSetBuilder.h"
 #include "engine/net/WebRequest.h"
 #include "game/content/AssetBundleManager.h"
 #include "game/shell/ShellSeams.h"
@@ -28,11 +29,11 @@ const char* const kServerFolder = "/AssetBundles/1/TextAssets/Android/";
 class TextStartup : public VT::ContentFixture {
 protected:
     // One launch: a fresh scene and manager run the whole sequence to its callback.
-    AssetBundleTextAssets* Start() {
+    AssetBundleTextAssets* Start(int maxFrames = 600) {
         Engine::World::Reset();
         completed = 0;
         AssetBundleManager::Instance()->Initialize([this] { ++completed; });
-        EXPECT_TRUE(RunUntil([this] { return completed > 0; })) << "start-up did not complete";
+        EXPECT_TRUE(RunUntil([this] { return completed > 0; }, maxFrames)) << "start-up did not complete";
         EXPECT_EQ(completed, 1);
         return AssetBundleManager::Instance()->textAssets();
     }
@@ -55,6 +56,51 @@ protected:
         AssetBundleManageInfo::SetCdnServerUrlForTests(server.baseUrl());
     }
     void Corrupt(const fs::path& p) { VT::WriteAll(p, "not a ciphertext of anything"); }
+    // The content set built from our sources with one configuration value changed, as a
+    // newer (or a tampered) set on a server would be.
+    Engine::ContentSetBuilder::ContentSet SetWithGrassSpawnSec(int seconds) {
+        fs::path source = tmp.path() / "changed-source";
+        fs::remove_all(source);
+        fs::copy(fs::path(VELQUA_SOURCE_DIR) / "content" / "text", source, fs::copy_options::recursive);
+        auto bytes = ReadAll(source / "Table" / "Config.csv");
+        std::string config(bytes.begin(), bytes.end());
+        const std::string line = "grassSpawnSec,60,";
+        size_t at = config.find(line);
+        EXPECT_NE(at, std::string::npos) << "the configuration holds grassSpawnSec 60";
+        if (at != std::string::npos)
+            config.replace(at, line.size(), "grassSpawnSec," + std::to_string(seconds) + ",");
+        VT::WriteAll(source / "Table" / "Config.csv", config);
+        std::string error;
+        auto set = Engine::ContentSetBuilder::Make(source, &error);
+        EXPECT_TRUE(set.has_value()) << error;
+        return set ? std::move(*set) : Engine::ContentSetBuilder::ContentSet{};
+    }
+    // The configuration text the loader serves now.
+    std::string ServedConfig(AssetBundleTextAssets* text) {
+        auto asset = text->GetAssetFromAssetBundle<TextAsset>("Config", true, true);
+        return asset ? asset->text() : std::string();
+    }
+    std::string PackagedConfig() {
+        auto source = ReadAll(VELQUA_SOURCE_DIR "/content/text/Table/Config.csv");
+        return std::string(source.begin(), source.end());
+    }
+    // Runs a launch that shows the invalid-download dialog: presses it as often as it
+    // comes back (at most `presses` times) and says whether start-up completed.
+    bool StartPressingInvalidDialogs(int& presses) {
+        Engine::World::Reset();
+        completed = 0;
+        AssetBundleManager::Instance()->Initialize([this] { ++completed; });
+        int budget = presses;
+        presses = 0;
+        for (int round = 0; round <= budget; ++round) {
+            if (!RunUntil([this] { return completed > 0 || dialog->open().has_value(); })) return false;
+            if (completed > 0) return true;
+            EXPECT_EQ(dialog->open()->message, "The File is invalid.\nDownload again");
+            dialog->Press(true);
+            ++presses;
+        }
+        return RunUntil([this] { return completed > 0; }) && !dialog->open().has_value();
+    }
 
     int completed = 0;
 };
@@ -199,6 +245,103 @@ TEST_F(TextStartup, DownloadThatDoesNotOpenAsksAndFetchesTheBundleAgainAfterTheP
     ExpectEveryTableResolves(text);
 }
 
+TEST_F(TextStartup, AnswersOtherThanA200WithABodyAreNoDownloadAndThePackagedSetServes) {
+    struct Case {
+        const char* name;
+        int status;
+        std::string body;
+    } cases[] = {
+        {"204 no content", 204, ""},
+        {"200 with an empty body", 200, ""},
+        {"206 with garbage", 206, "garbage, not a bundle"},
+        {"301 with a portal page", 301, "<html>Sign in to the hotel network</html>"},
+        {"302 with a portal page", 302, "<html>Sign in to the hotel network</html>"},
+        {"304 not modified", 304, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(TextFolder());
+        Engine::Preferences::DeleteAll();
+        Start();
+        VT::LocalContentServer server;
+        ServePackagedSet(server);
+        server.Answer(std::string(kServerFolder) + "table", c.status, c.body);
+        Corrupt(TextFolder() / "table.manifest");
+        AssetBundleTextAssets* text = Start();
+        EXPECT_FALSE(dialog->open().has_value()) << "nothing was downloaded, so nothing is invalid";
+        EXPECT_EQ(server.RequestCount(std::string(kServerFolder) + "table"), 1);
+        EXPECT_EQ(text->copyCount(), 1) << "the packaged set repaired the stored one";
+        EXPECT_FALSE(fs::exists(TextFolder() / "temp"));
+        ExpectEveryTableResolves(text);
+        EXPECT_TRUE(log->Contains("that is not a download"));
+    }
+}
+
+TEST_F(TextStartup, ABundleStillInvalidAfterTheDownloadAgainPressIsGivenUpForThePackagedSet) {
+    Start();
+    VT::LocalContentServer server;
+    ServePackagedSet(server);
+    server.Answer(std::string(kServerFolder) + "table", 200, "this is not a bundle archive");  // every time
+    Corrupt(TextFolder() / "table.manifest");
+    int presses = 3;
+    ASSERT_TRUE(StartPressingInvalidDialogs(presses)) << "start-up is held on the dialog";
+    EXPECT_EQ(presses, 1) << "one dialog, one retry";
+    EXPECT_EQ(server.RequestCount(std::string(kServerFolder) + "table"), 2);
+    AssetBundleTextAssets* text = AssetBundleManager::Instance()->textAssets();
+    EXPECT_EQ(text->copyCount(), 1);
+    EXPECT_FALSE(fs::exists(TextFolder() / "temp"));
+    ExpectEveryTableResolves(text);
+}
+
+TEST_F(TextStartup, ADownloadedBundleWhoseHashIsNotTheCataloguesIsNotInstalled) {
+    Start();
+    auto storedBundle = ReadAll(TextFolder() / "table");
+    auto changed = SetWithGrassSpawnSec(1);
+    VT::LocalContentServer server;
+    ServePackagedSet(server);
+    // A table bundle that opens and carries its own consistent manifest, but is not the one
+    // the stored catalogue lists.
+    server.Put(std::string(kServerFolder) + "table", changed.files.at("table"));
+    server.Put(std::string(kServerFolder) + "table.manifest", changed.files.at("table.manifest"));
+    Corrupt(TextFolder() / "table.manifest");
+    int presses = 3;
+    ASSERT_TRUE(StartPressingInvalidDialogs(presses));
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(server.RequestCount(std::string(kServerFolder) + "table"), 2);
+    AssetBundleTextAssets* text = AssetBundleManager::Instance()->textAssets();
+    EXPECT_TRUE(log->Contains("is not the catalogue's"));
+    EXPECT_EQ(ServedConfig(text), PackagedConfig()) << "the packaged grassSpawnSec serves";
+    EXPECT_EQ(ReadAll(TextFolder() / "table"), storedBundle) << "the stored bundle was not replaced";
+    ExpectEveryTableResolves(text);
+
+    // A manifest that disagrees with the catalogue is refused the same way, even with the
+    // right bundle.
+    server.Put(std::string(kServerFolder) + "table", ReadAll(VT::PackagedText() / "table"));
+    Corrupt(TextFolder() / "table.manifest");
+    log->Clear();
+    presses = 3;
+    ASSERT_TRUE(StartPressingInvalidDialogs(presses));
+    EXPECT_EQ(presses, 1);
+    EXPECT_TRUE(log->Contains(".manifest names another hash"));
+    ExpectEveryTableResolves(AssetBundleManager::Instance()->textAssets());
+}
+
+TEST_F(TextStartup, ATricklingServerIsLeftAfterTheLowSpeedWindowAndThePackagedSetServes) {
+    Start();
+    VT::LocalContentServer server;
+    ServePackagedSet(server);
+    server.Trickle(std::string(kServerFolder) + "table");  // a byte a second
+    AssetBundleManageInfo::SetRequestTimeoutsForTests(1, 1);
+    Corrupt(TextFolder() / "table.manifest");
+    // Frames with a pause between them: up to about 12 s of real time for a 1 s window.
+    AssetBundleTextAssets* text = Start(6000);
+    EXPECT_EQ(server.RequestCount(std::string(kServerFolder) + "table"), 1);
+    EXPECT_EQ(text->copyCount(), 1);
+    EXPECT_FALSE(dialog->open().has_value());
+    EXPECT_EQ(ServedConfig(text), PackagedConfig());
+    ExpectEveryTableResolves(text);
+}
+
 TEST_F(TextStartup, DownloadOverTheSizeLimitsWritesNothingAndTheSetIsRepairedFromThePackage) {
     struct Case {
         const char* name;
@@ -265,20 +408,18 @@ TEST_F(TextStartup, WithTheCloudSwitchOnAStaleBundleIsFetchedAndAnUnreachableSer
     // The server's catalogue names a new hash for "table": only that bundle is fetched.
     VT::LocalContentServer server;
     ServePackagedSet(server);
-    auto real = Engine::BundleCatalogue::FromManageFile(
-        *Engine::BundleArchive::OpenFile(VT::PackagedText() / "Android"));
-    Engine::BundleCatalogue changed;
-    for (auto b : real->Bundles()) {
-        if (b.name == "table") b.hash = Engine::Hash128::Of(std::string_view("a newer table"));
-        changed.Add(b);
-    }
-    server.Put(std::string(kServerFolder) + "Android", *changed.ToManageFile());
+    auto newer = SetWithGrassSpawnSec(45);
+    for (const char* file : {"Android", "table", "table.manifest"})
+        server.Put(std::string(kServerFolder) + file, newer.files.at(file));
     AssetBundleTextAssets* text = Start();
     EXPECT_EQ(server.RequestCount(std::string(kServerFolder) + "table"), 1);
     EXPECT_EQ(server.RequestCount(std::string(kServerFolder) + "string"), 0);
-    EXPECT_EQ(VT::ReadAll(TextFolder() / "Android"), *changed.ToManageFile())
+    EXPECT_EQ(VT::ReadAll(TextFolder() / "Android"), newer.files.at("Android"))
         << "the server's manage file is kept";
     EXPECT_FALSE(fs::exists(TextFolder() / "temp.tmp"));
+    EXPECT_NE(ServedConfig(text).find("grassSpawnSec,45,"), std::string::npos)
+        << "the newer table is installed";
+    EXPECT_FALSE(dialog->open().has_value());
     ExpectEveryTableResolves(text);
 
     // Server gone and no stored manage file: the packaged set is copied and the miss logged.
