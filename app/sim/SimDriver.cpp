@@ -137,7 +137,9 @@ void SimDriver::Frame(double dt) {
     _clock->Advance(Engine::TimeSpan::FromSeconds(dt));
     _adverts->Advance(Engine::Time::time());
     _store->Advance(Engine::Time::time());
-    if (Engine::Application::quitRequested() && !_quit) {
+    // The game's own quit (the quit question) closes as the window would: the game may
+    // keep itself open while it cannot save.
+    if (Engine::Application::quitRequested() && !_quit && Engine::Application::OnCloseRequested()) {
         _quit = true;
         _host.Shutdown();
     }
@@ -370,8 +372,17 @@ bool SimDriver::Execute(const std::string& rawLine, std::string& error) {
             // What the store had still to say was for the game that is gone.
             _store->DropPending();
             return true;
+        } else if (w[1] == "close") {
+            // The player closes the window: the game may stay (a full disk), then the
+            // frames go on.
+            if (Engine::Application::OnCloseRequested()) {
+                _quit = true;
+                _host.Shutdown();
+                _store->DropPending();
+                return true;
+            }
         } else {
-            error = "app: pause, resume or quit: " + w[1];
+            error = "app: pause, resume, quit or close: " + w[1];
             return false;
         }
         Frame(kFrame);

@@ -210,7 +210,8 @@ Vector2 GameWindow::WindowToDesign(int x, int y) const {
 bool GameWindow::Handle(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT:
-            _closing = true;
+            // The game may keep the window open while it cannot save (a full disk).
+            _closing = Application::OnCloseRequested();
             return true;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
@@ -237,7 +238,7 @@ bool GameWindow::Handle(const SDL_Event& e) {
                     _needsRedraw = true;
                     return true;
                 case SDL_WINDOWEVENT_CLOSE:
-                    _closing = true;
+                    _closing = Application::OnCloseRequested();
                     return true;
                 default:
                     return false;
@@ -366,7 +367,7 @@ int GameWindow::Run() {
         last = now;
         nextFrameAt = now + frame;
         if (!_minimised && (_needsRedraw || World::visualVersion() != _drawnVersion)) Draw();
-        if (Application::quitRequested()) _closing = true;
+        if (Application::quitRequested()) _closing = Application::OnCloseRequested();
     }
     Application::OnQuit();
     PlatformLog::Write(LogLevel::Info, "Window: closed after " + std::to_string(_framesStepped) +

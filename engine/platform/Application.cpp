@@ -48,10 +48,20 @@ void Application::OnQuit() {
         if (e.quit) e.quit();
 }
 
+bool Application::OnCloseRequested() {
+    OnQuit();
+    if (!_closeGuard) return true;
+    CloseGuard guard = _closeGuard;  // the guard may replace itself
+    if (guard()) return true;
+    _quitRequested = false;
+    return false;
+}
+
 void Application::Quit() { _quitRequested = true; }
 
 void Application::Reset() {
     Entries().clear();
+    _closeGuard = nullptr;
     _quitRequested = false;
     _quitRaised = false;
 }

@@ -14,6 +14,8 @@ public:
     using FocusListener = std::function<void(bool hasFocus)>;
     using PauseListener = std::function<void(bool paused)>;
     using QuitListener = std::function<void()>;
+    // Asked when the player closes the application; false keeps it running.
+    using CloseGuard = std::function<bool()>;
 
     static int AddFocusListener(FocusListener l);
     static int AddPauseListener(PauseListener l);
@@ -25,6 +27,13 @@ public:
     static void OnPause(bool paused);
     // Raises the quit notice once; later calls do nothing until Reset.
     static void OnQuit();
+    // The player closes the application (the window's close button, or the game's Quit):
+    // raises the quit notice, then asks the close guard. True when the application may end
+    // now; false when the game keeps it open (work it must not lose is still unsaved), and
+    // then a quit request of the game is withdrawn.
+    static bool OnCloseRequested();
+    // The game's close guard (one; a later call replaces it, Reset removes it).
+    static void SetCloseGuard(CloseGuard guard) { _closeGuard = std::move(guard); }
 
     // ---- game ----
     // Asks the platform to end the application (the loop stops after the current frame).
@@ -50,6 +59,7 @@ private:
     static inline int _nextId = 1;
     static inline bool _quitRequested = false;
     static inline bool _quitRaised = false;
+    static inline CloseGuard _closeGuard;
     static inline std::string _persistentDataPath;
     static inline std::string _packagedDataPath;
 };

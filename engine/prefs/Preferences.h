@@ -21,6 +21,7 @@ public:
     static void Open(const std::string& filePath);
     static void Close();
     static bool isOpen() { return !_path.empty(); }
+    static const std::string& path() { return _path; }
 
     static int GetInt(const std::string& key, int defaultValue = 0);
     static float GetFloat(const std::string& key, float defaultValue = 0);

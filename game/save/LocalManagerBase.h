@@ -17,6 +17,7 @@
 #include "engine/platform/Application.h"
 #include "game/save/RecordCodec.h"
 #include "game/save/RecordFile.h"
+#include "game/save/SaveProblemNotice.h"
 #include "game/shell/Debug.h"
 #include "game/shell/Singleton.h"
 #include "game/shell/Utility.h"
@@ -88,6 +89,8 @@ public:
     template <class T>
     bool Open(const std::string& strFilePath_, T& t_) {
         t_ = T{};
+        _lastOpenStatus = RecordFile::ReadStatus::Missing;
+        _strLastAsidePath.clear();
         if (strFilePath_.empty()) return false;
         auto decode = [&t_](std::span<const uint8_t> bytes, std::string& reason) {
             T loaded{};
@@ -95,9 +98,13 @@ public:
             t_ = std::move(loaded);
             return true;
         };
-        RecordFile::ReadStatus status = RecordFile::Read(strFilePath_, decode);
-        return status == RecordFile::ReadStatus::Loaded || status == RecordFile::ReadStatus::LoadedFromBackup;
+        _lastOpenStatus = RecordFile::Read(strFilePath_, decode, &_strLastAsidePath);
+        return _lastOpenStatus == RecordFile::ReadStatus::Loaded ||
+               _lastOpenStatus == RecordFile::ReadStatus::LoadedFromBackup;
     }
+    // How the last Open went, and where it kept an unreadable file ("" when it kept none).
+    RecordFile::ReadStatus lastOpenStatus() const { return _lastOpenStatus; }
+    const std::string& lastAsidePath() const { return _strLastAsidePath; }
 
     template <class T>
     void Delete() {
@@ -121,6 +128,9 @@ protected:
     std::string _strFolderPath;
 
 private:
+    RecordFile::ReadStatus _lastOpenStatus = RecordFile::ReadStatus::Missing;
+    std::string _strLastAsidePath;
+
     using Encoder = std::function<std::optional<std::vector<uint8_t>>(std::string& reason)>;
     using EncoderSource = std::function<Encoder()>;
 
@@ -165,11 +175,13 @@ private:
             Debug::LogWarning("Record not saved, the disk is full: " + strPath_);
             Encoder again = retry();
             VelqSDK::Instance()->ShowLocalSpaceLackPopup(
-                [this, strPath_, again, retry] { WriteEncoded(strPath_, again, retry); });
+                strPath_, [this, strPath_, again, retry] { WriteEncoded(strPath_, again, retry); });
             return;
         }
-        // Another I/O fault: this save is lost, the previous file stays.
+        // Another I/O fault: this save is lost, the previous file stays. The player is told
+        // once a run that progress cannot be kept there.
         Debug::LogWarning("Record not saved (" + error + "): " + strPath_);
+        SaveProblemNotice::ShowCannotSave(_strFolderPath, error);
     }
 };
 

@@ -1,12 +1,31 @@
 #include "game/save/PlayerPrefsManager.h"
 
+#include <filesystem>
+
 #include "engine/prefs/Preferences.h"
+#include "game/save/SaveProblemNotice.h"
 #include "game/shell/Debug.h"
+#include "game/shell/LocalSpaceLackNotice.h"
 #include "game/shell/Utility.h"
 
 namespace Velqua {
 
 using Engine::Preferences;
+
+void PlayerPrefsManager::CheckWrite() {
+    const std::string error = Preferences::lastError();
+    if (error.empty()) return;
+    if (Utility::IsDiskFull(error)) {
+        // The values are kept in memory; the notice's button writes them all again.
+        LocalSpaceLackNotice::Instance().Request(PREFERENCES_RETRY_KEY, [] {
+            Preferences::Save();
+            CheckWrite();
+        });
+        return;
+    }
+    SaveProblemNotice::ShowCannotSave(std::filesystem::path(Preferences::path()).parent_path().string(),
+                                      error);
+}
 
 std::string PlayerPrefsManager::GetKeyByUID(const std::string& strKey_) {
     if (_strUID.empty())
@@ -16,12 +35,15 @@ std::string PlayerPrefsManager::GetKeyByUID(const std::string& strKey_) {
 
 void PlayerPrefsManager::SetInt(const std::string& key, int value) {
     Preferences::SetInt(GetKeyByUID(key), value);
+    CheckWrite();
 }
 void PlayerPrefsManager::SetFloat(const std::string& key, float value) {
     Preferences::SetFloat(GetKeyByUID(key), value);
+    CheckWrite();
 }
 void PlayerPrefsManager::SetString(const std::string& key, const std::string& value) {
     Preferences::SetString(GetKeyByUID(key), value);
+    CheckWrite();
 }
 int PlayerPrefsManager::GetInt(const std::string& key) {
     return Preferences::GetInt(GetKeyByUID(key));
@@ -46,6 +68,7 @@ bool PlayerPrefsManager::HasKey(const std::string& key) {
 }
 void PlayerPrefsManager::DeleteKey(const std::string& key) {
     Preferences::DeleteKey(GetKeyByUID(key));
+    CheckWrite();
 }
 
 int PlayerPrefsManager::GetLocalLang(int defaultValue) {
@@ -53,12 +76,14 @@ int PlayerPrefsManager::GetLocalLang(int defaultValue) {
 }
 void PlayerPrefsManager::SetLocalLang(int value) {
     Preferences::SetInt(LOCAL_LANG, value);
+    CheckWrite();
 }
 std::string PlayerPrefsManager::GetAppVersion(const std::string& defaultValue) {
     return Preferences::GetString(APP_VERSION, defaultValue);
 }
 void PlayerPrefsManager::SetAppVersion(const std::string& value) {
     Preferences::SetString(APP_VERSION, value);
+    CheckWrite();
 }
 
 }  // namespace Velqua

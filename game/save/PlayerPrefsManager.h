@@ -42,7 +42,13 @@ public:
 
     static void Reset() { _strUID.clear(); }
 
+    // Every write through here is checked: a full disk asks the disk-full notice to write
+    // the preferences again, another failure tells the player once that progress cannot
+    // be kept.
+    static constexpr const char* PREFERENCES_RETRY_KEY = "preferences";
+
 private:
+    static void CheckWrite();
     static inline std::string _strUID;
 };
 

@@ -84,8 +84,10 @@ std::string RecordFile::MoveAside(const std::string& path) {
     return aside;
 }
 
-RecordFile::ReadStatus RecordFile::Read(const std::string& path, const Decoder& decode) {
+RecordFile::ReadStatus RecordFile::Read(const std::string& path, const Decoder& decode,
+                                        std::string* asidePath_) {
     bool sawUnreadable = false;
+    if (asidePath_) asidePath_->clear();
     auto tryOne = [&](const std::string& file) {
         if (!Exists(file)) return false;
         std::vector<uint8_t> bytes;
@@ -99,6 +101,7 @@ RecordFile::ReadStatus RecordFile::Read(const std::string& path, const Decoder& 
         if (good) return true;
         sawUnreadable = true;
         std::string aside = MoveAside(file);
+        if (asidePath_ && asidePath_->empty()) *asidePath_ = aside.empty() ? file : aside;
         Debug::LogError("Record file unreadable (" + reason + "): " + file +
                         (aside.empty() ? std::string("; could not move it aside") : "; kept as " + aside));
         return false;

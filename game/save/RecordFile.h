@@ -28,7 +28,9 @@ public:
 
     // Reads the record: the file, else its backup generation when the file is unreadable
     // (or gone while a backup remains). Unreadable files are moved aside and logged.
-    static ReadStatus Read(const std::string& path, const Decoder& decode);
+    // asidePath_, when given, receives where the first unreadable file was moved ("" when
+    // none was).
+    static ReadStatus Read(const std::string& path, const Decoder& decode, std::string* asidePath_ = nullptr);
 
     // Replaces the file with the bytes. A good current file becomes the backup first;
     // an unreadable one is moved aside. On failure returns false with error set ("Disk

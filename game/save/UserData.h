@@ -9,6 +9,7 @@
 #include "game/save/CommonData.h"
 #include "game/save/CommonDataRecord.h"
 #include "game/save/IData.h"
+#include "game/save/SaveProblemNotice.h"
 #include "game/shell/Singleton.h"
 
 namespace Velqua {
@@ -22,7 +23,12 @@ public:
     template <class T>
     void Initialize(std::shared_ptr<T>& data_) {
         data_ = std::make_shared<T>();
-        if (!LocalDataManager::Instance().Open<T>(*data_)) {
+        LocalDataManager& store = LocalDataManager::Instance();
+        if (!store.Open<T>(*data_)) {
+            // Neither the file nor its backup could be read: a new garden, and the player
+            // hears where the old one was kept.
+            if (store.lastOpenStatus() == RecordFile::ReadStatus::Unreadable)
+                SaveProblemNotice::ShowRecordKeptAside(store.lastAsidePath());
             data_ = std::make_shared<T>();
             data_->FirstLaunch();
         }

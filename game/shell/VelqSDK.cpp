@@ -3,6 +3,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
 #include "game/shell/GameConfig.h"
+#include "game/shell/LocalSpaceLackNotice.h"
 #include "game/shell/SceneLoader.h"
 #include "game/shell/ShellSeams.h"
 #include "game/shell/YieldInstructionCache.h"
@@ -73,16 +74,15 @@ void VelqSDK::OnApplicationQuit() {
 }
 
 void VelqSDK::ShowLocalSpaceLackPopup(std::function<void()> onRetry_) {
-    StartRoutine(ShowLocalSpaceLackRoutine(std::move(onRetry_)));
+    LocalSpaceLackNotice::Instance().Request({}, std::move(onRetry_));
 }
 
-Engine::Task VelqSDK::ShowLocalSpaceLackRoutine(std::function<void()> onRetry_) {
-    if (_bShowSpacePopup) co_return;
-    _bShowSpacePopup = true;
-    co_await YieldInstructionCache::WaitForSeconds(0.5f);
-    _bShowSpacePopup = false;
-    std::string text = ShellSeams::LocalString("130003").value_or(DISK_FULL_FALLBACK);
-    DialogManager::Instance().ShowOneButton(text, std::move(onRetry_), "OK");
+void VelqSDK::ShowLocalSpaceLackPopup(const std::string& strKey_, std::function<void()> onRetry_) {
+    LocalSpaceLackNotice::Instance().Request(strKey_, std::move(onRetry_));
+}
+
+bool VelqSDK::showSpacePopupPending() {
+    return LocalSpaceLackNotice::Instance().pending();
 }
 
 }  // namespace Velqua

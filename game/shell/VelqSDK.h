@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/tasks/Task.h"
@@ -27,7 +28,11 @@ public:
     void RemoveDelegateApplication(int id);
     void ExecuteOnApplication(E_Application e);
 
+    // The disk-full notice (LocalSpaceLackNotice): one dialog whose button runs every
+    // retry asked for while it is pending. A retry with the key of a waiting one (the
+    // file it writes) replaces it.
     void ShowLocalSpaceLackPopup(std::function<void()> onRetry_);
+    void ShowLocalSpaceLackPopup(const std::string& strKey_, std::function<void()> onRetry_);
 
     // The shell's task runner.
     Engine::TaskHandle StartRoutine(Engine::Task task) { return StartCoroutine(std::move(task)); }
@@ -41,14 +46,12 @@ public:
     void OnApplicationQuit();
 
     bool focus() const { return _bFocus; }
-    static bool showSpacePopupPending() { return _bShowSpacePopup; }
+    static bool showSpacePopupPending();
 
     // The fixed text of the disk-full notice when the string table is not available.
     static constexpr const char* DISK_FULL_FALLBACK = "Disk Full!\nPlease free up some space and try again";
 
 private:
-    Engine::Task ShowLocalSpaceLackRoutine(std::function<void()> onRetry_);
-
     struct Subscriber {
         int id;
         DelegateApplication fn;
@@ -57,7 +60,6 @@ private:
     int _nextSubscriberId = 1;
     std::function<void()> _onComplete;
     bool _bFocus = true;
-    static inline bool _bShowSpacePopup = false;
     std::vector<int> _platformListeners;
 };
 

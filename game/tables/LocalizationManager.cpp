@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/prefs/Preferences.h"
+#include "game/save/PlayerPrefsManager.h"
 #include "game/shell/Debug.h"
 #include "game/shell/GameConfig.h"
 
@@ -29,7 +30,7 @@ void LocalizationManager::Initialize() {
 
 void LocalizationManager::SetCurrentLanuage(SystemLanguage language_) {
     _systemLanguage = language_;
-    Engine::Preferences::SetInt(LOCAL_LANG, static_cast<int>(language_));
+    PlayerPrefsManager::SetLocalLang(static_cast<int>(language_));
 }
 
 LocalizationManager::SystemLanguage LocalizationManager::GetCurrentLanguage() {

@@ -286,7 +286,10 @@ TEST_F(DiskFullTest, OtherWriteErrorsLoseOnlyThatSaveAndKeepThePreviousFile) {
     d.AddCoin(4);
     d.Save();
     RunFor(1);
-    EXPECT_FALSE(dialog->open());
+    // The player is told (once a run); there is nothing to retry.
+    ASSERT_TRUE(dialog->open());
+    EXPECT_NE(dialog->open()->message.find("can't be saved"), std::string::npos) << dialog->open()->message;
+    EXPECT_FALSE(VelqSDK::showSpacePopupPending());
     EXPECT_EQ(failedWrites, 1);
     RecordFile::SetFileWriter({});
     CommonData loaded;

@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/NativeDialog.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/SocialSdk.h"
+#include "game/content/AssetBundleManageInfo.h"
+#include "game/content/AssetBundleManager.h"
 #include "game/content/AssetBundleUtility.h"
 #include "game/save/PlayerPrefsManager.h"
 #include "game/services/FirebaseManager.h"
@@ -14,15 +21,18 @@
 #include "game/shell/GameScenes.h"
 #include "game/shell/ShellSeams.h"
 #include "game/shell/VelqSDK.h"
+#include "game/tables/TableManager.h"
 #include "game/ui/CoverManager.h"
 #include "game/ui/PopupCommon.h"
 #include "game/ui/PopupManager.h"
+#include "tests/content/LocalContentServer.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TempDir.h"
 
 using namespace Velqua;
 using Engine::Application;
 using E = VelqSDK::E_Application;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -43,10 +53,23 @@ protected:
     }
     void TearDown() override {
         EngineFixture::TearDown();
+        AssetBundleManageInfo::SetCdnServerUrlForTests(std::nullopt);
+        AssetBundleManageInfo::SetRequestTimeoutsForTests(std::nullopt, std::nullopt);
         Application::Reset();
         Engine::Preferences::Close();
         AssetBundleUtility::ResetPaths();
         Engine::NativeDialog::SetCurrent(nullptr);
+    }
+    // Frames with real pauses between them (a worker thread may be talking to a server),
+    // until the title accepts the start button; false after about 20 s.
+    bool RunUntilTitleReady() {
+        for (int i = 0; i < 4000; ++i) {
+            InitScreen* title = Container::Instance()->initScreen;
+            if (title && title->isReady()) return true;
+            RunFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
     }
     Velqua::Test::TempDir data;
     std::shared_ptr<Engine::ScriptedNativeDialog> dialog;
@@ -92,7 +115,7 @@ TEST_F(Startup, SubscribersRunInTheOrderTheySubscribed) {
     EXPECT_EQ(order, (std::vector<int>{1, 3}));
 }
 
-TEST_F(Startup, DiskFullRequestsWithinHalfASecondShowOneDialogWithTheFixedText) {
+TEST_F(Startup, DiskFullRequestsWhileANoticeIsPendingShowOneDialogWhoseButtonRunsThemAll) {
     RunFrames(2);
     int retries = 0;
     auto* sdk = VelqSDK::Instance();
@@ -105,13 +128,16 @@ TEST_F(Startup, DiskFullRequestsWithinHalfASecondShowOneDialogWithTheFixedText) 
     ASSERT_TRUE(ShellSeams::LocalString("130003").has_value());
     EXPECT_EQ(dialog->open()->message, *ShellSeams::LocalString("130003"));
     EXPECT_EQ(dialog->open()->positive, "OK");
+    // A request while the dialog is on screen joins it too.
+    sdk->ShowLocalSpaceLackPopup([&] { retries += 1000; });
     EXPECT_TRUE(dialog->Press(true));
-    EXPECT_EQ(retries, 1);
-    // A request after the first dialog appeared shows a second one.
+    EXPECT_EQ(retries, 1101) << "every request got its retry, in order";
+    EXPECT_FALSE(dialog->open().has_value());
+    // A request after the button was pressed shows a new dialog.
     sdk->ShowLocalSpaceLackPopup([&] { retries += 10; });
     RunFor(0.6);
     EXPECT_TRUE(dialog->Press(true));
-    EXPECT_EQ(retries, 11);
+    EXPECT_EQ(retries, 1111);
 }
 
 TEST_F(Startup, BackKeyWithNoPopupAsksWhetherToQuitAndASecondBackKeyClosesTheQuestion) {
@@ -194,4 +220,38 @@ TEST_F(StartupWithServices, LaunchLogsOneAppActivationAndStartsAnalyticsAndTheRe
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].name, Engine::DesktopSocialSdk::ACTIVATE_APP_EVENT);
     EXPECT_EQ(social->activations(), 1);
+}
+
+TEST_F(Startup, ATricklingContentServerIsLeftAfterItsLowSpeedWindowAndTheGameLeavesTheTitle) {
+    ASSERT_TRUE(RunUntilTitleReady()) << "the first start";
+    // The stored manifest of the tables is damaged, so the next start fetches the tables
+    // from a server that sends a byte a second.
+    Velqua::Test::LocalContentServer server;
+    const fs::path packaged = fs::path(VELQUA_BINARY_DIR) / "packaged" / "TextAssets";
+    for (const auto& entry : fs::directory_iterator(packaged)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        server.Put("/AssetBundles/1/TextAssets/Android/" + entry.path().filename().string(), bytes);
+    }
+    server.Trickle("/AssetBundles/1/TextAssets/Android/table");
+    AssetBundleManageInfo::SetCdnServerUrlForTests(server.baseUrl());
+    // The default window is 8 s; the test's is 1 s.
+    AssetBundleManageInfo::SetRequestTimeoutsForTests(1, 1);
+    {
+        std::ofstream damaged(data.path() / "TextAssets" / "table.manifest",
+                              std::ios::binary | std::ios::trunc);
+        damaged << "not a ciphertext";
+    }
+    Engine::World::Reset();
+    GameScenes::Register();
+    Engine::World::LoadScene("Container", Engine::LoadSceneMode::Single);
+    ASSERT_TRUE(RunUntilTitleReady()) << "start-up is held by the trickling server";
+    EXPECT_EQ(server.RequestCount("/AssetBundles/1/TextAssets/Android/table"), 1);
+    EXPECT_EQ(AssetBundleManager::Instance()->textAssets()->copyCount(), 1) << "the packaged set serves";
+    ASSERT_NE(TableManager::Instance()->GetConfigRow("grassSpawnSec"), nullptr);
+    EXPECT_FALSE(dialog->open().has_value());
+
+    Container::Instance()->initScreen->OnClickStart();
+    RunFor(1.0);
+    EXPECT_EQ(Container::Instance()->initScreen, nullptr) << "the game left the title";
 }

@@ -55,6 +55,9 @@ const std::vector<std::string> kCodeStringIds = {"1",
                                                  "130002",
                                                  "130003",
                                                  "130004",
+                                                 "Quit_Without_Saving",
+                                                 "Save_Failed",
+                                                 "Record_Kept_Aside",
                                                  "Notice",
                                                  "Coin_Notice",
                                                  "Coin_Notice_Info",
@@ -106,7 +109,9 @@ const std::map<std::string, std::set<std::string>> kFormats = {{"grow_step", {"{
                                                                {"Tree_NextFruit", {"{0}"}},
                                                                {"Welcome_Back_Away", {"{0}"}},
                                                                {"Welcome_Back_Fruits", {"{0}"}},
-                                                               {"Welcome_Back_Stats", {"{0}", "{1}", "{2}"}}};
+                                                               {"Welcome_Back_Stats", {"{0}", "{1}", "{2}"}},
+                                                               {"Save_Failed", {"{0}"}},
+                                                               {"Record_Kept_Aside", {"{0}"}}};
 
 const std::vector<std::string> kConfigKeys = {"grassSpawnSec",
                                               "initSpawnDecreaseSec",
