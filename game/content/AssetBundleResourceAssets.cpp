@@ -154,8 +154,10 @@ Engine::Task AssetBundleResourceAssets::CheckVersionAssetBundle() {
         co_return;
     }
 
+    _dicCatalogueHash.clear();
     for (const Engine::BundleCatalogue::Bundle& bundle : catalogue->Bundles()) {
         const std::string& name = bundle.name;
+        _dicCatalogueHash[name] = bundle.hash;
         bool bDownloaded = false;
         bool bNeedsDownload = false;
         std::error_code ec;
@@ -227,9 +229,14 @@ Engine::Task AssetBundleResourceAssets::DownloadAssetBundle() {
             co_await manifestRequest->Wait();
             if (!IsDownload(*manifestRequest)) {
                 failure = E_FailReason::MANIFEST_NETWORK;
+            } else if (std::string manifest(manifestRequest->data().begin(), manifestRequest->data().end());
+                       AssetBundleUtility::GetAssetBundleHash(manifest) != CatalogueHash(name)) {
+                Debug::LogError("AssetBundleResourceAssets: the .manifest of " + name +
+                                " names another hash than the catalogue's");
+                failure = E_FailReason::RESOURCE_INVALID;
             } else {
                 const Bytes& bytes = manifestRequest->data();
-                AddAssetBundleDictionary(std::string(bytes.begin(), bytes.end()), name);
+                AddAssetBundleDictionary(manifest, name);
                 if (!EncryptFile(bytes, JoinPath(_strLocalPath, name + MANIFEST_SUFFIX)))
                     failure = E_FailReason::MANIFEST_INVALID;
             }
@@ -241,8 +248,17 @@ Engine::Task AssetBundleResourceAssets::DownloadAssetBundle() {
             if (!fs::is_regular_file(path, ec) || ec) {
                 failure = E_FailReason::RESOURCE_INVALID;
             } else if (auto opened = Engine::BundleArchive::OpenFile(path)) {
-                data->isDownloaded = true;
-                data->assetbundle = std::move(opened);
+                std::optional<Engine::Hash128> hash = opened->ContentHash();
+                if (hash && *hash == CatalogueHash(name)) {
+                    data->isDownloaded = true;
+                    data->assetbundle = std::move(opened);
+                } else {
+                    // Not the bundle the catalogue lists (tampered or mixed up on the way).
+                    Debug::LogError("AssetBundleResourceAssets: the downloaded bundle " + name +
+                                    " is not the one the catalogue lists");
+                    opened->Unload();
+                    failure = E_FailReason::RESOURCE_INVALID;
+                }
             } else {
                 failure = E_FailReason::RESOURCE_FILE_NULL;
             }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -126,8 +127,16 @@ private:
     void EndCheck();
     // Writes a downloaded bundle file whole; false with the reason on failure.
     bool WriteBundleFile(const std::string& name, const Bytes& bytes, std::string& error);
+    // The catalogue's hash of the bundle; the zero hash when the last check did not list it.
+    Engine::Hash128 CatalogueHash(const std::string& name) const {
+        auto it = _dicCatalogueHash.find(name);
+        return it == _dicCatalogueHash.end() ? Engine::Hash128{} : it->second;
+    }
 
     std::vector<std::string> _listDownload;
+    // Content hash per bundle, from the catalogue the last check read: a downloaded bundle
+    // and its ".manifest" must carry it.
+    std::map<std::string, Engine::Hash128> _dicCatalogueHash;
     // Set when the check failed, so the routine does not report a size after it.
     bool _bCheckFailed = false;
     // The fail callback the running check added; dropped once the check has reported.

@@ -158,6 +158,17 @@ TEST_F(ResourcePatch, EveryFailureReachesTheCallerOnceWithItsReason) {
         {"bundle over the total limit",
          [](ResourcePatch&) { AssetBundleManageInfo::SetDownloadLimitsForTests(std::nullopt, 1000); },
          Reason::RESOURCE_NETWORK},
+        {"bundle answered 204", [](ResourcePatch& t) { t.server.Answer(kFolder + "res", 204, ""); },
+         Reason::RESOURCE_NETWORK},
+        {"bundle answered with a sign-in page",
+         [](ResourcePatch& t) { t.server.Answer(kFolder + "res", 302, "<html>Sign in</html>"); },
+         Reason::RESOURCE_NETWORK},
+        {"bundle that opens but is not the catalogue's",
+         [](ResourcePatch& t) { t.server.Put(kFolder + "res", t.set.files.at("more")); },
+         Reason::RESOURCE_INVALID},
+        {"manifest that names another hash",
+         [](ResourcePatch& t) { t.server.Put(kFolder + "res.manifest", t.set.files.at("more.manifest")); },
+         Reason::RESOURCE_INVALID},
         {"bundle cannot be written",
          [](ResourcePatch& t) { VT::WriteAll(t.Local() / "res" / "in-the-way", "x"); }, Reason::DISK_FULL},
     };
@@ -166,6 +177,7 @@ TEST_F(ResourcePatch, EveryFailureReachesTheCallerOnceWithItsReason) {
         fs::remove_all(Local());
         for (auto& [name, bytes] : set.files) server.Put(kFolder + name, bytes);
         server.Answer(kFolder + "Android", 200, "", 0);
+        server.Answer(kFolder + "res", 200, "", 0);
         AssetBundleManageInfo::SetDownloadLimitsForTests(std::nullopt, std::nullopt);
         auto loader = NewLoader();
         c.arrange(*this);
@@ -174,6 +186,7 @@ TEST_F(ResourcePatch, EveryFailureReachesTheCallerOnceWithItsReason) {
         EXPECT_EQ(out.failures[0], c.reason);
         EXPECT_FALSE(out.completed);
         EXPECT_FALSE(fs::exists(Local() / "res.manifest")) << "a failed bundle leaves no files";
+        EXPECT_FALSE(fs::is_regular_file(Local() / "res")) << "a failed bundle leaves no files";
         EXPECT_FALSE(loader->IsDownloadedAsset("r1"));
     }
 }
