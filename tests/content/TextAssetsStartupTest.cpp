@@ -1,7 +1,12 @@
 // The text content start-up: first launch copies the packaged set (encrypted), later
 // launches use the stored one, a damaged stored set repairs itself (from the content
 // server or by copying the packaged set again), and every table name resolves afterwards.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "engine/bundle/BundleArchiveWriter.h"
 #include "engine/bundle/BundleCatalogue.h"
@@ -337,6 +342,65 @@ TEST_F(TextStartup, ATricklingServerIsLeftAfterTheLowSpeedWindowAndThePackagedSe
     AssetBundleTextAssets* text = Start(6000);
     EXPECT_EQ(server.RequestCount(std::string(kServerFolder) + "table"), 1);
     EXPECT_EQ(text->copyCount(), 1);
+    EXPECT_FALSE(dialog->open().has_value());
+    EXPECT_EQ(ServedConfig(text), PackagedConfig());
+    ExpectEveryTableResolves(text);
+}
+
+namespace {
+
+// A port on 127.0.0.1 that listens and never accepts, its queue already full: a new
+// connection's handshake goes unanswered, as with a server that is gone from the network.
+class UnansweredPort {
+public:
+    UnansweredPort() {
+        _listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        if (bind(_listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+            listen(_listener, 0) != 0 ||
+            getsockname(_listener, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+            return;
+        _port = ntohs(addr.sin_port);
+        // Connect until one connection is left hanging: the queue is full from then on.
+        for (int i = 0; i < 16; ++i) {
+            int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            _fillers.push_back(fd);
+            connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+            pollfd p{fd, POLLOUT, 0};
+            if (poll(&p, 1, 200) == 0) {
+                _full = true;
+                break;
+            }
+        }
+    }
+    ~UnansweredPort() {
+        for (int fd : _fillers) close(fd);
+        if (_listener >= 0) close(_listener);
+    }
+    bool full() const { return _full; }
+    int port() const { return _port; }
+
+private:
+    int _listener = -1;
+    int _port = 0;
+    bool _full = false;
+    std::vector<int> _fillers;
+};
+
+}  // namespace
+
+TEST_F(TextStartup, AServerThatNeverAnswersTheConnectionIsLeftAfterTheConnectTimeout) {
+    Start();
+    UnansweredPort port;
+    if (!port.full()) GTEST_SKIP() << "this system answers every connection; no unanswered port to try";
+    AssetBundleManageInfo::SetCdnServerUrlForTests("http://127.0.0.1:" + std::to_string(port.port()) + "/");
+    AssetBundleManageInfo::SetRequestTimeoutsForTests(1, 1);  // the default is 5 s
+    Corrupt(TextFolder() / "table.manifest");
+    AssetBundleTextAssets* text = Start(6000);
+    EXPECT_EQ(text->copyCount(), 1) << "the packaged set serves";
     EXPECT_FALSE(dialog->open().has_value());
     EXPECT_EQ(ServedConfig(text), PackagedConfig());
     ExpectEveryTableResolves(text);
