@@ -64,14 +64,6 @@ void InitializeContent(std::function<void()> onComplete) {
 void LoadAllTables(std::function<void()> onComplete) {
     TableManager::Instance()->LoadAllData(std::move(onComplete));
 }
-std::optional<std::string> LocalString(const std::string& id) {
-    TableManager* tables = TableManager::InstanceIfExists();
-    if (!tables || !tables->isLoadComplete()) return std::nullopt;
-    const Table_stringtableRow* row = tables->GetstringtableRow(id);
-    if (!row) return std::nullopt;
-    return row->GetLocalString();
-}
-
 void SetUserId(const std::string& uid) {
     LocalPacketManager::Instance().SetUID(uid);
     LocalDataManager::Instance().SetUID(uid);
@@ -162,11 +154,11 @@ void ShowQuitQuestion() {
     }
     // Without the game's dialog the question still gets asked, by the system dialog.
     DialogManager::Instance().ShowTwoButton(
-        LocalString("130002").value_or("Quit the game?"),
+        TableManager::LocalString("130002").value_or("Quit the game?"),
         [](bool right) {
             if (right) Engine::Application::Quit();
         },
-        LocalString("2").value_or("Cancel"), LocalString("1").value_or("OK"));
+        TableManager::LocalString("2").value_or("Cancel"), TableManager::LocalString("1").value_or("OK"));
 }
 
 void HideAllPopups() {
@@ -195,15 +187,6 @@ void ReplacePlainManagers() {
     JsonManager::NewInstance();
     // Starts again at Unknown and reads the stored language on its next Initialize.
     LocalizationManager::NewInstance();
-}
-
-void PlayButtonSound() {
-    if (soundObserver) soundObserver("button");
-    if (SoundManager* sound = SoundManager::InstanceIfExists()) sound->sfx()->Play(E_SFX::button);
-}
-void PlayPopupOpenSound() {
-    if (soundObserver) soundObserver("sfx_ui_popup_open");
-    if (SoundManager* sound = SoundManager::InstanceIfExists()) sound->sfx()->Play(E_SFX::sfx_ui_popup_open);
 }
 
 }  // namespace Velqua::ShellSeams

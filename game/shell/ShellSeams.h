@@ -6,7 +6,6 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string>
 
 namespace Velqua::ShellSeams {
@@ -16,8 +15,6 @@ void InitializeLocalization();
 void SetFont();
 void InitializeContent(std::function<void()> onComplete);
 void LoadAllTables(std::function<void()> onComplete);
-// The text of a string id, when the tables are loaded and have the row.
-std::optional<std::string> LocalString(const std::string& id);
 
 // Container.OnVelqInitialize, in order
 void SetUserId(const std::string& uid);
@@ -58,12 +55,5 @@ void UnloadAllContent();
 void ResetStores();
 void ClearStore();
 void ReplacePlainManagers();
-
-// Sound effects the shell and the popups play.
-void PlayButtonSound();
-void PlayPopupOpenSound();
-// Told the name of every sound effect the seams above play ("button", "sfx_ui_popup_open"),
-// so tests and the driver can follow them while the sound room is not in.
-inline std::function<void(const std::string& name)> soundObserver;
 
 }  // namespace Velqua::ShellSeams

@@ -6,6 +6,7 @@
 #include "game/shell/SceneLoader.h"
 #include "game/shell/ShellSeams.h"
 #include "game/shell/YieldInstructionCache.h"
+#include "game/tables/TableManager.h"
 #include "game/ui/DialogManager.h"
 
 namespace Velqua {
@@ -81,7 +82,7 @@ Engine::Task VelqSDK::ShowLocalSpaceLackRoutine(std::function<void()> onRetry_) 
     _bShowSpacePopup = true;
     co_await YieldInstructionCache::WaitForSeconds(0.5f);
     _bShowSpacePopup = false;
-    std::string text = ShellSeams::LocalString("130003").value_or(DISK_FULL_FALLBACK);
+    std::string text = TableManager::LocalString("130003").value_or(DISK_FULL_FALLBACK);
     DialogManager::Instance().ShowOneButton(text, std::move(onRetry_), "OK");
 }
 

@@ -162,4 +162,12 @@ const Table_stringtableRow* TableManager::GetstringtableRow(const std::string& i
     return missing;
 }
 
+std::optional<std::string> TableManager::LocalString(const std::string& id) {
+    TableManager* tables = InstanceIfExists();
+    if (!tables || !tables->isLoadComplete()) return std::nullopt;
+    const Table_stringtableRow* row = tables->GetstringtableRow(id);
+    if (!row) return std::nullopt;
+    return row->GetLocalString();
+}
+
 }  // namespace Velqua

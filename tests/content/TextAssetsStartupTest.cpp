@@ -313,7 +313,7 @@ TEST_F(TextStartup, StartUpSeamsServeTheRealTablesThroughTheLoader) {
     ASSERT_TRUE(RunUntil([&] { return tables; }));
     EXPECT_TRUE(content);
     ASSERT_TRUE(TableManager::Instance()->isLoadComplete());
-    EXPECT_TRUE(ShellSeams::LocalString("130003").has_value());
+    EXPECT_TRUE(TableManager::LocalString("130003").has_value());
     ASSERT_TRUE(TextAssetSource::Get("Config").has_value());
     auto source = VT::ReadAll(VELQUA_SOURCE_DIR "/content/text/Table/Config.csv");
     EXPECT_EQ(*TextAssetSource::Get("Config"), std::string(source.begin(), source.end()));

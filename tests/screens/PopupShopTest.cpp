@@ -11,6 +11,7 @@
 #include "game/screens/PopupShop.h"
 #include "game/services/PurchaseGrant.h"
 #include "game/shell/InitScreenBuilder.h"
+#include "game/shell/ShellSeams.h"
 #include "game/ui/LocalText.h"
 #include "tests/support/StoreFixture.h"
 

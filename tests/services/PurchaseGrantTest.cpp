@@ -10,6 +10,7 @@
 #include "game/garden/SequenceNotice.h"
 #include "game/save/RecordFile.h"
 #include "game/services/PurchaseGrant.h"
+#include "game/shell/ShellSeams.h"
 #include "game/ui/LocalText.h"
 #include "tests/support/StoreFixture.h"
 

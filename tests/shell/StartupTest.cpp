@@ -14,6 +14,7 @@
 #include "game/shell/GameScenes.h"
 #include "game/shell/ShellSeams.h"
 #include "game/shell/VelqSDK.h"
+#include "game/tables/TableManager.h"
 #include "game/ui/CoverManager.h"
 #include "game/ui/PopupCommon.h"
 #include "game/ui/PopupManager.h"
@@ -102,8 +103,8 @@ TEST_F(Startup, DiskFullRequestsWithinHalfASecondShowOneDialogWithTheFixedText) 
     RunFor(0.4);
     ASSERT_TRUE(dialog->open().has_value());
     // The tables are loaded by now, so the text is the string table's.
-    ASSERT_TRUE(ShellSeams::LocalString("130003").has_value());
-    EXPECT_EQ(dialog->open()->message, *ShellSeams::LocalString("130003"));
+    ASSERT_TRUE(TableManager::LocalString("130003").has_value());
+    EXPECT_EQ(dialog->open()->message, *TableManager::LocalString("130003"));
     EXPECT_EQ(dialog->open()->positive, "OK");
     EXPECT_TRUE(dialog->Press(true));
     EXPECT_EQ(retries, 1);
@@ -124,8 +125,8 @@ TEST_F(Startup, BackKeyWithNoPopupAsksWhetherToQuitAndASecondBackKeyClosesTheQue
     PopupCommon* quit = PopupManager::Instance()->Get<PopupCommon>();
     ASSERT_TRUE(quit->bNowShow);
     // The tables are loaded at start-up, so the question is the string table's text.
-    ASSERT_TRUE(ShellSeams::LocalString("130002").has_value());
-    EXPECT_EQ(quit->descText->text(), *ShellSeams::LocalString("130002"));
+    ASSERT_TRUE(TableManager::LocalString("130002").has_value());
+    EXPECT_EQ(quit->descText->text(), *TableManager::LocalString("130002"));
     EXPECT_EQ(quit->currentButton(), PopupCommon::E_Button::CANCEL_OK);
     EXPECT_FALSE(dialog->open().has_value()) << "the game's own dialog asks, not the system's";
     back();  // still animating in: the cover ignores the key

@@ -57,12 +57,12 @@ TEST_F(ShellSoundTest, StartUpPlaysThePotMusicUnlessTurnedOff) {
 }
 
 TEST_F(ShellSoundTest, TheClickSoundHonoursTheEffectsSetting) {
-    ShellSeams::PlayButtonSound();
+    SoundManager::PlayButtonSound();
     EXPECT_EQ(StartsOf("button"), 1);
     RunFrames(1);
     Engine::Preferences::SetInt("uid_sfx", 0);
     ShellSeams::InitializeSound();
-    ShellSeams::PlayButtonSound();
+    SoundManager::PlayButtonSound();
     EXPECT_EQ(StartsOf("button"), 1);
 }
 

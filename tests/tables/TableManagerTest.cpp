@@ -407,12 +407,12 @@ protected:
 
 TEST_F(TableManagerInScene, TheShellReadsTextsOnlyOnceTheTablesHaveLoaded) {
     FakeAssets assets(SmallTables());
-    EXPECT_EQ(ShellSeams::LocalString("K_1"), std::nullopt) << "no table manager yet";
+    EXPECT_EQ(TableManager::LocalString("K_1"), std::nullopt) << "no table manager yet";
     TableManager::Instance()->LoadAllData(nullptr);
-    EXPECT_EQ(ShellSeams::LocalString("K_1"), std::nullopt) << "loaded, but not completed";
+    EXPECT_EQ(TableManager::LocalString("K_1"), std::nullopt) << "loaded, but not completed";
     TableManager::Instance()->LoadAllData([] {});
-    EXPECT_EQ(ShellSeams::LocalString("K_1"), "en K_1");
-    EXPECT_EQ(ShellSeams::LocalString("no-such-id"), std::nullopt);
+    EXPECT_EQ(TableManager::LocalString("K_1"), "en K_1");
+    EXPECT_EQ(TableManager::LocalString("no-such-id"), std::nullopt);
 }
 
 }  // namespace
