@@ -11,9 +11,9 @@
 #include "game/garden/TutorialManager.h"
 #include "game/save/UserData.h"
 #include "game/shell/CommonResource.h"
-#include "game/shell/Container.h"
 #include "game/shell/Debug.h"
 #include "game/sound/SoundManager.h"
+#include "game/startup/Container.h"
 #include "game/tables/TableManager.h"
 
 namespace Velqua {

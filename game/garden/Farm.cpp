@@ -7,12 +7,12 @@
 #include "game/garden/Tree.h"
 #include "game/save/UserData.h"
 #include "game/shell/CommonResource.h"
-#include "game/shell/Container.h"
 #include "game/shell/Debug.h"
 #include "game/shell/GameConfig.h"
 #include "game/shell/VelqSDK.h"
 #include "game/shell/YieldInstructionCache.h"
 #include "game/sound/SoundManager.h"
+#include "game/startup/Container.h"
 #include "game/timers/TimerManager.h"
 #include "game/ui/LocalText.h"
 

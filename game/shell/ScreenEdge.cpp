@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/ui/Camera.h"
-#include "game/shell/Container.h"
 #include "game/shell/GameConfig.h"
+#include "game/startup/Container.h"
 
 namespace Velqua {
 

@@ -10,8 +10,8 @@
 #include "game/garden/LobbyBuilder.h"
 #include "game/screens/PopupShop.h"
 #include "game/services/PurchaseGrant.h"
-#include "game/shell/InitScreenBuilder.h"
 #include "game/shell/ShellSeams.h"
+#include "game/startup/InitScreenBuilder.h"
 #include "game/ui/LocalText.h"
 #include "tests/support/StoreFixture.h"
 

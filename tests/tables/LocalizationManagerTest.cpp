@@ -4,8 +4,8 @@
 
 #include "engine/platform/Application.h"
 #include "game/content/AssetBundleUtility.h"
-#include "game/shell/GameScenes.h"
 #include "game/shell/ShellSeams.h"
+#include "game/startup/GameScenes.h"
 #include "game/tables/FontManager.h"
 #include "tests/support/TempDir.h"
 #include "tests/tables/LocalizationFixture.h"

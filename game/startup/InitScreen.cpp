@@ -1,4 +1,4 @@
-#include "game/shell/InitScreen.h"
+#include "game/startup/InitScreen.h"
 
 #include "engine/ui/Text.h"
 #include "game/shell/YieldInstructionCache.h"

@@ -1,4 +1,4 @@
-#include "game/shell/InitScreenBuilder.h"
+#include "game/startup/InitScreenBuilder.h"
 
 #include <algorithm>
 #include <map>

@@ -1,4 +1,4 @@
-#include "game/shell/Container.h"
+#include "game/startup/Container.h"
 
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"

@@ -1,4 +1,4 @@
-#include "game/shell/GameScenes.h"
+#include "game/startup/GameScenes.h"
 
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
@@ -8,12 +8,12 @@
 #include "game/screens/LoopPopupTemplates.h"
 #include "game/screens/ScreenTemplates.h"
 #include "game/services/InAppPurchaser.h"
-#include "game/shell/Container.h"
-#include "game/shell/InitScreenBuilder.h"
 #include "game/shell/MainThreadQueue.h"
 #include "game/shell/SetupResolution.h"
 #include "game/shell/VelqSDK.h"
 #include "game/sound/SoundManager.h"
+#include "game/startup/Container.h"
+#include "game/startup/InitScreenBuilder.h"
 #include "game/tables/FontManager.h"
 #include "game/ui/PopupCommonTemplate.h"
 

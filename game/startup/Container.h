@@ -5,9 +5,9 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Camera.h"
-#include "game/shell/InitScreen.h"
 #include "game/shell/SceneSingleton.h"
 #include "game/shell/VelqSDK.h"
+#include "game/startup/InitScreen.h"
 
 namespace Velqua {
 
