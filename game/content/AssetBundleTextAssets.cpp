@@ -8,9 +8,9 @@
 #include "engine/util/AtomicFile.h"
 #include "game/content/AssetBundleManageInfo.h"
 #include "game/content/AssetBundleUtility.h"
+#include "game/shell/DialogManager.h"
 #include "game/shell/GameConfig.h"
 #include "game/shell/Utility.h"
-#include "game/ui/DialogManager.h"
 
 namespace Velqua {
 

@@ -12,15 +12,14 @@
 #include "game/shell/VelqSDK.h"
 #include "game/shell/YieldInstructionCache.h"
 #include "game/sound/SoundManager.h"
-#include "game/startup/Container.h"
 #include "game/timers/TimerManager.h"
 #include "game/ui/LocalText.h"
 
 namespace Velqua {
 
 float Farm::LobbyWidth() {
-    if (Container* root = Container::InstanceIfExists())
-        if (root->rtLobby) return root->rtLobby->transform().size().x;
+    if (rootLobbyRect)
+        if (Engine::GameObject* rtLobby = rootLobbyRect()) return rtLobby->transform().size().x;
     return GameConfig::DESIRED_WIDTH;
 }
 

@@ -12,7 +12,6 @@
 #include "game/screens/PopupShop.h"
 #include "game/services/ADMobManager.h"
 #include "game/sound/SoundManager.h"
-#include "game/startup/Container.h"
 #include "game/tables/TableManager.h"
 #include "game/timers/TimerManager.h"
 #include "game/ui/LocalText.h"
@@ -85,8 +84,7 @@ void FarmFlowerPot::Initialize() {
 }
 
 bool FarmFlowerPot::TitleScreenUp() {
-    Container* container = Container::InstanceIfExists();
-    return container && container->initScreen;
+    return titleScreenUp && titleScreenUp();
 }
 
 Engine::Task FarmFlowerPot::AskSeedAfterTitle() {

@@ -1,13 +1,8 @@
 #include "game/shell/VelqSDK.h"
 
-#include "engine/core/Time.h"
 #include "engine/platform/Application.h"
-#include "game/shell/GameConfig.h"
-#include "game/shell/SceneLoader.h"
-#include "game/shell/ShellSeams.h"
+#include "game/shell/DialogManager.h"
 #include "game/shell/YieldInstructionCache.h"
-#include "game/tables/TableManager.h"
-#include "game/ui/DialogManager.h"
 
 namespace Velqua {
 
@@ -22,30 +17,6 @@ void VelqSDK::VelqAwake() {
 void VelqSDK::Term() {
     for (int id : _platformListeners) Engine::Application::RemoveListener(id);
     _platformListeners.clear();
-}
-
-void VelqSDK::Initialize(std::function<void()> onComplete) {
-    Engine::Time::SetFixedDeltaTime(GameConfig::fixedDeltaTime);
-    SceneLoader().LoadAll();
-    ShellSeams::InitializeLocalization();
-    ShellSeams::SetFont();
-    _onComplete = std::move(onComplete);
-    SetCDNServer();
-}
-
-void VelqSDK::SetCDNServer() {
-    ShellSeams::InitializeContent([this] { OnAssetBundleInitialize(); });
-}
-
-void VelqSDK::OnAssetBundleInitialize() {
-    ShellSeams::LoadAllTables([this] { OnLoadTable(); });
-}
-
-void VelqSDK::OnLoadTable() {
-    Engine::Time::SetTargetFrameRate(60);
-    auto cb = std::move(_onComplete);
-    _onComplete = nullptr;
-    if (cb) cb();
 }
 
 int VelqSDK::AddDelegateApplication(DelegateApplication d) {
@@ -82,8 +53,8 @@ Engine::Task VelqSDK::ShowLocalSpaceLackRoutine(std::function<void()> onRetry_) 
     _bShowSpacePopup = true;
     co_await YieldInstructionCache::WaitForSeconds(0.5f);
     _bShowSpacePopup = false;
-    std::string text = TableManager::LocalString("130003").value_or(DISK_FULL_FALLBACK);
-    DialogManager::Instance().ShowOneButton(text, std::move(onRetry_), "OK");
+    std::optional<std::string> text = diskFullText ? diskFullText() : std::nullopt;
+    DialogManager::Instance().ShowOneButton(text.value_or(DISK_FULL_FALLBACK), std::move(onRetry_), "OK");
 }
 
 }  // namespace Velqua

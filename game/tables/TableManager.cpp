@@ -4,7 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "game/shell/Debug.h"
-#include "game/ui/DialogManager.h"
+#include "game/shell/DialogManager.h"
 
 namespace Velqua {
 

@@ -7,8 +7,8 @@
 #include "engine/bundle/BundleCatalogue.h"
 #include "engine/net/WebRequest.h"
 #include "game/content/AssetBundleManager.h"
-#include "game/shell/ShellSeams.h"
 #include "game/shell/TextAssetSource.h"
+#include "game/startup/VelqSDKInitializer.h"
 #include "game/tables/TableManager.h"
 #include "tests/content/ContentFiles.h"
 #include "tests/content/ContentFixture.h"
@@ -303,12 +303,13 @@ TEST_F(TextStartup, DiskFullWhileStoringShowsTheNoticeWhoseButtonQuits) {
     EXPECT_TRUE(Engine::Application::quitRequested());
 }
 
-TEST_F(TextStartup, StartUpSeamsServeTheRealTablesThroughTheLoader) {
+TEST_F(TextStartup, StartUpServesTheRealTablesThroughTheLoader) {
     Engine::World::Reset();
     bool content = false, tables = false;
-    ShellSeams::InitializeContent([&] {
+    VelqSDKInitializer::ServeTextAssetsFromBundles();
+    AssetBundleManager::Instance()->Initialize([&] {
         content = true;
-        ShellSeams::LoadAllTables([&] { tables = true; });
+        TableManager::Instance()->LoadAllData([&] { tables = true; });
     });
     ASSERT_TRUE(RunUntil([&] { return tables; }));
     EXPECT_TRUE(content);

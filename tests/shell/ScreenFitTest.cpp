@@ -12,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UiFrame.h"
+#include "game/save/E_Equipment.h"
 #include "game/shell/CommonResource.h"
 #include "game/shell/DynamicScreen.h"
 #include "game/shell/ScreenEdge.h"

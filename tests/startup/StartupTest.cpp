@@ -10,7 +10,6 @@
 #include "game/save/PlayerPrefsManager.h"
 #include "game/services/FirebaseManager.h"
 #include "game/services/IRVManager.h"
-#include "game/shell/ShellSeams.h"
 #include "game/shell/VelqSDK.h"
 #include "game/startup/Container.h"
 #include "game/startup/GameScenes.h"

@@ -6,7 +6,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/NativeDialog.h"
-#include "game/shell/ShellSeams.h"
 #include "game/tables/TableManager.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/tables/TableFixture.h"
