@@ -7,9 +7,12 @@
 #include "engine/services/Analytics.h"
 #include "engine/services/SocialSdk.h"
 #include "game/content/AssetBundleUtility.h"
+#include "game/garden/Farm.h"
 #include "game/save/PlayerPrefsManager.h"
+#include "game/screens/PopupSelectSeed.h"
 #include "game/services/FirebaseManager.h"
 #include "game/services/IRVManager.h"
+#include "game/shell/UICamera.h"
 #include "game/shell/VelqSDK.h"
 #include "game/startup/Container.h"
 #include "game/startup/GameScenes.h"
@@ -159,6 +162,28 @@ TEST_F(Startup, ReconnectReloadsTheGameSceneBackToTheTitle) {
     EXPECT_EQ(Engine::World::GetScene("Reconnect"), nullptr);
     ASSERT_NE(Engine::World::GetScene("Container"), nullptr);
     EXPECT_NE(Container::Instance()->initScreen, nullptr);
+}
+
+// The garden asks the running root for its lobby area and whether the title is still up,
+// and every view for the root's UI camera.
+TEST_F(Startup, TheGardenFollowsTheRootsLobbyAreaCameraAndTitleScreen) {
+    RunFrames(2);
+    Container* root = Container::Instance();
+    ASSERT_NE(root->rtLobby, nullptr);
+    EXPECT_EQ(UICamera::Get(), dynamic_cast<Engine::Camera*>(root->uiCamera));
+    root->rtLobby->transform().SetSize({720, 1280});
+    EXPECT_FLOAT_EQ(Farm::LobbyWidth(), 720.0f);
+
+    RunFor(1.1);  // the lobby is ready behind the title
+    PopupSelectSeed* seed = PopupManager::Instance()->Get<PopupSelectSeed>();
+    EXPECT_FALSE(seed && seed->isShow()) << "a fresh pot asks for its seed only once the title is gone";
+    root->initScreen->OnClickStart();
+    RunFor(0.7);
+    ASSERT_EQ(root->initScreen, nullptr);
+    RunFrames(2);
+    seed = PopupManager::Instance()->Get<PopupSelectSeed>();
+    ASSERT_NE(seed, nullptr);
+    EXPECT_TRUE(seed->isShow());
 }
 
 // The social SDK is brought up at launch without waiting and logs one app activation; on the
