@@ -12,7 +12,7 @@
 #include "game/garden/FarmBuilder.h"
 #include "game/garden/Tree.h"
 #include "game/save/UserData.h"
-#include "game/shell/InitScreenBuilder.h"
+#include "game/startup/InitScreenBuilder.h"
 
 using namespace Velqua;
 

@@ -12,8 +12,8 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Screen.h"
-#include "game/shell/InitScreenBuilder.h"
 #include "game/shell/SetupResolution.h"
+#include "game/startup/InitScreenBuilder.h"
 
 using namespace Velqua;
 

@@ -11,7 +11,7 @@
 #include "engine/prefs/Preferences.h"
 #include "engine/scene/World.h"
 #include "game/garden/SequenceNotice.h"
-#include "game/shell/GameScenes.h"
+#include "game/startup/GameScenes.h"
 
 namespace Velqua {
 

@@ -4,9 +4,9 @@
 
 #include "game/effects/EffectManager.h"
 #include "game/screens/ScreenTemplates.h"
+#include "game/shell/DialogManager.h"
 #include "game/tables/TableManager.h"
 #include "game/ui/CoverManager.h"
-#include "game/ui/DialogManager.h"
 #include "game/ui/LocalText.h"
 #include "game/ui/PopupCommon.h"
 #include "game/ui/PopupCommonLarge.h"

@@ -9,9 +9,9 @@
 #include "game/content/AssetBundleManageInfo.h"
 #include "game/content/AssetBundleUtility.h"
 #include "game/save/PlayerPrefsManager.h"
+#include "game/shell/DialogManager.h"
 #include "game/shell/GameConfig.h"
 #include "game/shell/Utility.h"
-#include "game/ui/DialogManager.h"
 
 namespace Velqua {
 

@@ -14,8 +14,8 @@
 #include "game/save/UserData.h"
 #include "game/screens/PopupResult.h"
 #include "game/shell/CommonResource.h"
-#include "game/shell/Container.h"
 #include "game/shell/Debug.h"
+#include "game/shell/UICamera.h"
 #include "game/sound/SoundManager.h"
 #include "game/tables/TableManager.h"
 #include "game/ui/LocalText.h"
@@ -192,7 +192,7 @@ void CatFlower::OnClickTouch() {
 
     // The gain shows where the finger is, also when the cat is at its limit.
     Vector3 at{};
-    if (Engine::Camera* camera = Container::UICamera())
+    if (Engine::Camera* camera = UICamera::Get())
         at = camera->ScreenToWorldPoint(Engine::Input::mousePosition());
     EffectManager::Instance()->common()->TallPlus(growth, at);
 }

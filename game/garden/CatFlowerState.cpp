@@ -6,9 +6,9 @@
 #include "game/screens/PopupFullness.h"
 #include "game/screens/PopupHappiness.h"
 #include "game/screens/PopupHealth.h"
-#include "game/shell/ShellSeams.h"
 #include "game/shell/VelqSDK.h"
 #include "game/shell/YieldInstructionCache.h"
+#include "game/sound/SoundManager.h"
 #include "game/timers/TimerManager.h"
 #include "game/ui/PopupManager.h"
 
@@ -24,7 +24,7 @@ void ShowCountdown(Engine::GameObject* go, Engine::Text* text, double remaining)
 
 template <class P>
 void OpenStatPopup() {
-    ShellSeams::PlayButtonSound();
+    SoundManager::PlayButtonSound();
     PopupManager::Instance()->Show<P>();
 }
 

@@ -11,8 +11,8 @@
 #include "game/garden/TutorialManager.h"
 #include "game/save/UserData.h"
 #include "game/shell/CommonResource.h"
-#include "game/shell/Container.h"
 #include "game/shell/Debug.h"
+#include "game/shell/UICamera.h"
 #include "game/sound/SoundManager.h"
 #include "game/tables/TableManager.h"
 
@@ -99,7 +99,7 @@ void CoinFruit::SetData(int nIndex, Vector2 vec) {
     cachedTransform()->SetPosition(_vecOriginal);
 
     Vector2 screen = Engine::Camera::DefaultWorldToScreen().Apply(vec);
-    if (Engine::Camera* camera = Container::UICamera()) screen = camera->WorldToScreenPoint(_vecOriginal);
+    if (Engine::Camera* camera = UICamera::Get()) screen = camera->WorldToScreenPoint(_vecOriginal);
     Vector2 size = _rectTrans ? _rectTrans->size() : kFruitSize;
     _nPosiMinX = screen.x - size.x * 0.5f;
     _nPosiMaxX = screen.x + size.x * 0.5f;

@@ -7,7 +7,6 @@
 #include "game/garden/Tree.h"
 #include "game/save/UserData.h"
 #include "game/shell/CommonResource.h"
-#include "game/shell/Container.h"
 #include "game/shell/Debug.h"
 #include "game/shell/GameConfig.h"
 #include "game/shell/VelqSDK.h"
@@ -19,8 +18,8 @@
 namespace Velqua {
 
 float Farm::LobbyWidth() {
-    if (Container* root = Container::InstanceIfExists())
-        if (root->rtLobby) return root->rtLobby->transform().size().x;
+    if (rootLobbyRect)
+        if (Engine::GameObject* rtLobby = rootLobbyRect()) return rtLobby->transform().size().x;
     return GameConfig::DESIRED_WIDTH;
 }
 

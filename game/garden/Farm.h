@@ -4,6 +4,8 @@
 // tasks run on the shell, so the tree grows and the food is watched while it is hidden.
 #pragma once
 
+#include <functional>
+
 #include "engine/anim/Animator.h"
 #include "engine/anim/Tween.h"
 #include "engine/tasks/Task.h"
@@ -75,6 +77,8 @@ public:
 
     // The width of the lobby's rectangle (the design width when there is no lobby).
     static float LobbyWidth();
+    // The root's lobby rectangle while a root runs, none otherwise; start-up sets it.
+    static inline std::function<Engine::GameObject*()> rootLobbyRect;
 
 protected:
     void OnDestroy() override;

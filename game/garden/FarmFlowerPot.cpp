@@ -11,7 +11,6 @@
 #include "game/screens/PopupSelectSeed.h"
 #include "game/screens/PopupShop.h"
 #include "game/services/ADMobManager.h"
-#include "game/shell/Container.h"
 #include "game/sound/SoundManager.h"
 #include "game/tables/TableManager.h"
 #include "game/timers/TimerManager.h"
@@ -85,8 +84,7 @@ void FarmFlowerPot::Initialize() {
 }
 
 bool FarmFlowerPot::TitleScreenUp() {
-    Container* container = Container::InstanceIfExists();
-    return container && container->initScreen;
+    return titleScreenUp && titleScreenUp();
 }
 
 Engine::Task FarmFlowerPot::AskSeedAfterTitle() {

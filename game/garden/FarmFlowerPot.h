@@ -5,6 +5,8 @@
 // result screen.
 #pragma once
 
+#include <functional>
+
 #include "engine/tasks/Task.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -17,6 +19,10 @@ class CatFlowerState;
 
 class FarmFlowerPot : public DisplayBehaviour {
 public:
+    // Whether the root's title screen is still up; start-up sets it. While it is, the seed
+    // choice waits for the player to press start.
+    static inline std::function<bool()> titleScreenUp;
+
     void VelqAwake() override;
 
     void Initialize();

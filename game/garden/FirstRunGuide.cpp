@@ -12,7 +12,7 @@
 #include "game/save/PlayerPrefsManager.h"
 #include "game/save/UserData.h"
 #include "game/screens/PopupSelectSeed.h"
-#include "game/shell/ShellSeams.h"
+#include "game/sound/SoundManager.h"
 #include "game/ui/LocalText.h"
 #include "game/ui/PopupManager.h"
 #include "game/ui/UiBuild.h"
@@ -79,7 +79,7 @@ bool FirstRunGuide::Begin() {
 }
 
 void FirstRunGuide::Skip() {
-    ShellSeams::PlayButtonSound();
+    SoundManager::PlayButtonSound();
     Finish();
 }
 

@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "game/save/PlayerPrefsManager.h"
+#include "game/services/InAppPurchaser.h"
 #include "game/services/PurchaseGrant.h"
-#include "game/services/ServiceSeams.h"
+#include "game/ui/CoverManager.h"
 #include "game/ui/PopupCommon.h"
 #include "game/ui/PopupManager.h"
 
@@ -56,10 +57,11 @@ void SequenceNotice::ShowBySequence(E_Type type) {
     switch (type) {
         case E_Type::REMAIN_TRANSACTION_ERROR_MARKET:
             // The player waits under the cover while the store delivers what it still owes.
-            ServiceSeams::ShowCoverImmediately("IN_APP_PURCHASE_CONSUME");
-            ServiceSeams::InitializeStore(
+            CoverManager::Instance()->ShowImmediately(CoverManager::E_Type::IN_APP_PURCHASE_CONSUME, true);
+            InAppPurchaser::Instance()->Initialize(
                 [] {
-                    ServiceSeams::HideCover("IN_APP_PURCHASE_CONSUME");
+                    if (CoverManager* cover = CoverManager::InstanceIfExists())
+                        cover->Hide(CoverManager::E_Type::IN_APP_PURCHASE_CONSUME);
                     SequenceNotice::Instance().ShowBySequence();
                 },
                 [](const std::string& productId) {
@@ -68,7 +70,8 @@ void SequenceNotice::ShowBySequence(E_Type type) {
                     if (PopupCommon* popup = PopupManager::Instance()->Show<PopupCommon>())
                         popup->OneButtonWithStringtable("120007",
                                                         [] { SequenceNotice::Instance().ShowBySequence(); });
-                });
+                },
+                true);
             break;
     }
 }

@@ -2,10 +2,10 @@
 
 #include "engine/util/CompositeFormat.h"
 #include "game/shell/Debug.h"
+#include "game/shell/DialogManager.h"
 #include "game/shell/LocalSpaceLackNotice.h"
 #include "game/shell/VelqSDK.h"
 #include "game/tables/TableManager.h"
-#include "game/ui/DialogManager.h"
 
 namespace Velqua {
 

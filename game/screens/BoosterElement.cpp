@@ -12,7 +12,7 @@
 #include "game/screens/PopupBooster.h"
 #include "game/services/InAppPurchaser.h"
 #include "game/shell/Debug.h"
-#include "game/shell/ShellSeams.h"
+#include "game/sound/SoundManager.h"
 #include "game/tables/TableManager.h"
 #include "game/ui/LocalText.h"
 #include "game/ui/PopupCommon.h"
@@ -93,7 +93,7 @@ void BoosterElement::SetDisplay() {
 }
 
 void BoosterElement::OnClickPurchase() {
-    ShellSeams::PlayButtonSound();
+    SoundManager::PlayButtonSound();
     if (offerId().empty()) {
         Debug::LogError("BoosterElement: offer " + std::to_string(_index) + " names nothing");
         return;
@@ -126,7 +126,7 @@ void BoosterElement::PurchaseCoin() {
         return;
     }
     if (record->nyangCoin() < row->price) {
-        ShellSeams::PlayButtonSound();
+        SoundManager::PlayButtonSound();
         PopupCommon::ShowLackCoin();
         return;
     }

@@ -6,7 +6,7 @@
 #include "game/screens/PopupCatBookInfo.h"
 #include "game/screens/PopupCatBookUndiscovered.h"
 #include "game/shell/GameConfig.h"
-#include "game/shell/ShellSeams.h"
+#include "game/sound/SoundManager.h"
 #include "game/tables/TableManager.h"
 #include "game/ui/LocalText.h"
 #include "game/ui/PopupManager.h"
@@ -59,7 +59,7 @@ void CatBookElement::SetData(const std::string& strCatId) {
 }
 
 void CatBookElement::OnClickButton() {
-    ShellSeams::PlayButtonSound();
+    SoundManager::PlayButtonSound();
     if (_strCatId.empty()) return;
     PopupManager* popups = PopupManager::Instance();
     if (_bRequared && _bDiscovery) {

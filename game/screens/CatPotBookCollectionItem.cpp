@@ -3,7 +3,7 @@
 #include "game/save/UserData.h"
 #include "game/screens/PopupCatBookInfo.h"
 #include "game/shell/CommonResource.h"
-#include "game/shell/ShellSeams.h"
+#include "game/sound/SoundManager.h"
 #include "game/tables/TableManager.h"
 #include "game/ui/PopupManager.h"
 
@@ -53,7 +53,7 @@ void CatPotBookCollectionItem::SetData() {
 }
 
 void CatPotBookCollectionItem::OnClickDetailView() {
-    ShellSeams::PlayButtonSound();
+    SoundManager::PlayButtonSound();
     CommonData& data = UserData::Record();
     if (data.GetHarvestCount(_id) <= 0) return;
     if (PopupCatBookInfo* info = PopupManager::Instance()->Show<PopupCatBookInfo>()) info->SetData(_id);

@@ -8,7 +8,7 @@
 #include "game/screens/PopupFood.h"
 #include "game/services/LocalPushManager.h"
 #include "game/shell/Debug.h"
-#include "game/shell/ShellSeams.h"
+#include "game/sound/SoundManager.h"
 #include "game/tables/TableManager.h"
 #include "game/timers/TimerManager.h"
 #include "game/ui/LocalText.h"
@@ -46,7 +46,7 @@ void FoodElement::SetData(Food::E_Type eType) {
 }
 
 void FoodElement::OnClickApply() {
-    ShellSeams::PlayButtonSound();
+    SoundManager::PlayButtonSound();
     CommonData* record = UserData::Instance().commonData();
     if (!_row || !record) return;
     if (record->nyangCoin() < _row->price) {

@@ -4,7 +4,7 @@
 
 #include "engine/util/CompositeFormat.h"
 #include "game/save/UserData.h"
-#include "game/shell/ShellSeams.h"
+#include "game/sound/SoundManager.h"
 #include "game/tables/TableManager.h"
 #include "game/ui/LocalText.h"
 
@@ -45,19 +45,19 @@ void PopupCatBook::SetPage() {
 }
 
 void PopupCatBook::OnClickLeft() {
-    ShellSeams::PlayButtonSound();
+    SoundManager::PlayButtonSound();
     if (--_nCurrentPage < 1) _nCurrentPage = MAX_PAGE;
     SetPage();
 }
 
 void PopupCatBook::OnClickRight() {
-    ShellSeams::PlayButtonSound();
+    SoundManager::PlayButtonSound();
     if (++_nCurrentPage > MAX_PAGE) _nCurrentPage = 1;
     SetPage();
 }
 
 void PopupCatBook::OnClickX() {
-    ShellSeams::PlayButtonSound();
+    SoundManager::PlayButtonSound();
     Hide();
 }
 

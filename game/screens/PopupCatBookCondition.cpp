@@ -3,7 +3,7 @@
 #include "engine/util/CompositeFormat.h"
 #include "game/save/UserData.h"
 #include "game/shell/CommonResource.h"
-#include "game/shell/ShellSeams.h"
+#include "game/sound/SoundManager.h"
 #include "game/tables/TableManager.h"
 #include "game/ui/LocalText.h"
 
@@ -13,7 +13,7 @@ void PopupCatBookCondition::VelqAwake() {
     for (Engine::Button* b : {_buttonX, _buttonApply})
         if (b)
             b->onClick.AddListener([this] {
-                ShellSeams::PlayButtonSound();
+                SoundManager::PlayButtonSound();
                 Hide();
             });
 }

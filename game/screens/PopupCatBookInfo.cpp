@@ -4,7 +4,7 @@
 #include "game/garden/CatFlower.h"
 #include "game/save/UserData.h"
 #include "game/shell/CommonResource.h"
-#include "game/shell/ShellSeams.h"
+#include "game/sound/SoundManager.h"
 #include "game/tables/TableManager.h"
 #include "game/ui/LocalText.h"
 
@@ -13,7 +13,7 @@ namespace Velqua {
 void PopupCatBookInfo::VelqAwake() {
     if (_buttonX)
         _buttonX->onClick.AddListener([this] {
-            ShellSeams::PlayButtonSound();
+            SoundManager::PlayButtonSound();
             Hide();
         });
 }

@@ -1,6 +1,6 @@
 #include "game/screens/PopupCatBookUndiscovered.h"
 
-#include "game/shell/ShellSeams.h"
+#include "game/sound/SoundManager.h"
 
 namespace Velqua {
 
@@ -8,7 +8,7 @@ void PopupCatBookUndiscovered::VelqAwake() {
     for (Engine::Button* b : {_buttonX, _buttonApply})
         if (b)
             b->onClick.AddListener([this] {
-                ShellSeams::PlayButtonSound();
+                SoundManager::PlayButtonSound();
                 Hide();
             });
 }

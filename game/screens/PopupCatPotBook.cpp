@@ -2,7 +2,7 @@
 
 #include "engine/util/CompositeFormat.h"
 #include "game/save/UserData.h"
-#include "game/shell/ShellSeams.h"
+#include "game/sound/SoundManager.h"
 #include "game/tables/TableManager.h"
 #include "game/ui/LocalText.h"
 
@@ -22,7 +22,7 @@ void PopupCatPotBook::Show() {
 
 void PopupCatPotBook::OnClickTap(int index) {
     _index = index;
-    ShellSeams::PlayButtonSound();
+    SoundManager::PlayButtonSound();
     for (CatPotBookCollection* page : _catPotBookCollections)
         if (page) page->gameObject()->SetActive(false);
     for (size_t i = 0; i < _btnCatTaps.size(); ++i) {
@@ -48,7 +48,7 @@ void PopupCatPotBook::OnClickTap(int index) {
 }
 
 void PopupCatPotBook::OnClickClose() {
-    ShellSeams::PlayButtonSound();
+    SoundManager::PlayButtonSound();
     Hide();
 }
 

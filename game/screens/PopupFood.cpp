@@ -1,7 +1,7 @@
 #include "game/screens/PopupFood.h"
 
 #include "engine/scene/Handle.h"
-#include "game/shell/ShellSeams.h"
+#include "game/sound/SoundManager.h"
 
 namespace Velqua {
 
@@ -17,7 +17,7 @@ void PopupFood::VelqAwake() {
 }
 
 void PopupFood::OnClickX() {
-    ShellSeams::PlayButtonSound();
+    SoundManager::PlayButtonSound();
     Hide();
 }
 

@@ -1,7 +1,6 @@
 #include "game/screens/PopupNewFind.h"
 
 #include "game/shell/CommonResource.h"
-#include "game/shell/ShellSeams.h"
 #include "game/sound/SoundManager.h"
 #include "game/tables/TableManager.h"
 #include "game/ui/LocalText.h"
@@ -31,7 +30,7 @@ void PopupNewFind::SetData(const std::string& strCatId) {
 }
 
 void PopupNewFind::OnClickApply() {
-    ShellSeams::PlayButtonSound();
+    SoundManager::PlayButtonSound();
     Hide();
 }
 

@@ -6,7 +6,6 @@
 #include "game/screens/PopupTutoTip.h"
 #include "game/screens/PopupTutoUpgrade.h"
 #include "game/services/FirebaseManager.h"
-#include "game/shell/ShellSeams.h"
 #include "game/sound/SoundManager.h"
 #include "game/sound/SoundSettings.h"
 #include "game/ui/PopupManager.h"
@@ -63,59 +62,59 @@ void PopupSetting::SetSFXButton(bool bMute) {
 // The click plays before the change, so switching effects off is heard and switching
 // them back on is silent.
 void PopupSetting::OnClickBGMOn() {
-    ShellSeams::PlayButtonSound();
+    SoundManager::PlayButtonSound();
     SoundSettings::SetOn(SoundSettings::BGM, false);
     SetBGMButton(true);
 }
 
 void PopupSetting::OnClickBGMOff() {
-    ShellSeams::PlayButtonSound();
+    SoundManager::PlayButtonSound();
     SoundSettings::SetOn(SoundSettings::BGM, true);
     SetBGMButton(false);
 }
 
 void PopupSetting::OnClickSFXOn() {
-    ShellSeams::PlayButtonSound();
+    SoundManager::PlayButtonSound();
     SoundSettings::SetOn(SoundSettings::SFX, false);
     SetSFXButton(true);
 }
 
 void PopupSetting::OnClickSFXOff() {
-    ShellSeams::PlayButtonSound();
+    SoundManager::PlayButtonSound();
     SoundSettings::SetOn(SoundSettings::SFX, true);
     SetSFXButton(false);
 }
 
 // As with the sound pairs, the visible button shows the state and pressing it switches.
 void PopupSetting::OnClickAnalyticsOn() {
-    ShellSeams::PlayButtonSound();
+    SoundManager::PlayButtonSound();
     FirebaseManager::SetAnalyticsOn(false);
     SetAnalyticsButton(false);
 }
 
 void PopupSetting::OnClickAnalyticsOff() {
-    ShellSeams::PlayButtonSound();
+    SoundManager::PlayButtonSound();
     FirebaseManager::SetAnalyticsOn(true);
     SetAnalyticsButton(true);
 }
 
 void PopupSetting::OnClickHarvestWay() {
-    ShellSeams::PlayButtonSound();
+    SoundManager::PlayButtonSound();
     PopupManager::Instance()->Show<PopupTutoGardening>();
 }
 
 void PopupSetting::OnClickUpgrade() {
-    ShellSeams::PlayButtonSound();
+    SoundManager::PlayButtonSound();
     PopupManager::Instance()->Show<PopupTutoUpgrade>();
 }
 
 void PopupSetting::OnClickCollection() {
-    ShellSeams::PlayButtonSound();
+    SoundManager::PlayButtonSound();
     PopupManager::Instance()->Show<PopupTutoBook>();
 }
 
 void PopupSetting::OnClickTip() {
-    ShellSeams::PlayButtonSound();
+    SoundManager::PlayButtonSound();
     PopupManager::Instance()->Show<PopupTutoTip>();
 }
 
@@ -129,7 +128,7 @@ void PopupSetting::OnClickBGMArrow() {
 }
 
 void PopupSetting::OnClickX() {
-    ShellSeams::PlayButtonSound();
+    SoundManager::PlayButtonSound();
     Hide();
 }
 

@@ -1,7 +1,7 @@
 #include "game/screens/PopupTutoBook.h"
 
 #include "engine/scene/Handle.h"
-#include "game/shell/ShellSeams.h"
+#include "game/sound/SoundManager.h"
 
 namespace Velqua {
 
@@ -14,7 +14,7 @@ void PopupTutoBook::VelqAwake() {
 }
 
 void PopupTutoBook::OnClickX() {
-    ShellSeams::PlayButtonSound();
+    SoundManager::PlayButtonSound();
     Hide();
 }
 

@@ -1,6 +1,5 @@
 #include "game/screens/PopupUnlockEquipment.h"
 
-#include "game/shell/ShellSeams.h"
 #include "game/sound/SoundManager.h"
 
 namespace Velqua {
@@ -15,7 +14,7 @@ void PopupUnlockEquipment::OnShow() {
 }
 
 void PopupUnlockEquipment::OnClickApply() {
-    ShellSeams::PlayButtonSound();
+    SoundManager::PlayButtonSound();
     Hide();
 }
 

@@ -4,7 +4,7 @@
 
 #include "engine/scene/Handle.h"
 #include "game/shell/EnumTraits.h"
-#include "game/shell/ShellSeams.h"
+#include "game/sound/SoundManager.h"
 
 namespace Velqua {
 
@@ -24,7 +24,7 @@ void PopupUpgrade::Show() {
 }
 
 void PopupUpgrade::OnClickX() {
-    ShellSeams::PlayButtonSound();
+    SoundManager::PlayButtonSound();
     Hide();
 }
 

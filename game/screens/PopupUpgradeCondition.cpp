@@ -5,7 +5,7 @@
 #include "engine/scene/Handle.h"
 #include "game/shell/CommonResource.h"
 #include "game/shell/Debug.h"
-#include "game/shell/ShellSeams.h"
+#include "game/sound/SoundManager.h"
 
 namespace Velqua {
 
@@ -37,7 +37,7 @@ void PopupUpgradeCondition::SetData(const std::string& strCatId) {
 }
 
 void PopupUpgradeCondition::OnClickClose() {
-    ShellSeams::PlayButtonSound();
+    SoundManager::PlayButtonSound();
     Hide();
 }
 

@@ -3,7 +3,7 @@
 #include "engine/scene/Handle.h"
 #include "engine/util/CompositeFormat.h"
 #include "game/shell/CommonResource.h"
-#include "game/shell/ShellSeams.h"
+#include "game/sound/SoundManager.h"
 #include "game/ui/LocalText.h"
 
 namespace Velqua {
@@ -28,7 +28,7 @@ void PopupUpgradeSuccess::SetData(E_Equipment eEquipment, int nLevel) {
 }
 
 void PopupUpgradeSuccess::OnClickApply() {
-    ShellSeams::PlayButtonSound();
+    SoundManager::PlayButtonSound();
     Hide();
 }
 

@@ -1,7 +1,7 @@
 #include "game/screens/StatPopup.h"
 
 #include "engine/scene/Handle.h"
-#include "game/shell/ShellSeams.h"
+#include "game/sound/SoundManager.h"
 
 namespace Velqua {
 
@@ -20,7 +20,7 @@ void StatPopup::Show() {
 }
 
 void StatPopup::OnClickClose() {
-    ShellSeams::PlayButtonSound();
+    SoundManager::PlayButtonSound();
     Hide();
 }
 

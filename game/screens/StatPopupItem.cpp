@@ -18,7 +18,6 @@
 #include "game/services/ADMobManager.h"
 #include "game/shell/CommonResource.h"
 #include "game/shell/Debug.h"
-#include "game/shell/ShellSeams.h"
 #include "game/shell/YieldInstructionCache.h"
 #include "game/sound/SoundManager.h"
 #include "game/tables/TableManager.h"
@@ -226,7 +225,7 @@ Engine::DateTime StatPopupItem::GetAdTime(const std::string& type) {
 }
 
 void StatPopupItem::OnClickFree() {
-    ShellSeams::PlayButtonSound();
+    SoundManager::PlayButtonSound();
     if (!_row) return;
     if (Engine::DateTime* t = FreeTimeOf(_row->type))
         *t = Engine::DeviceClock::Now().AddSeconds(ConfigSeconds("statFreeCoolTimeSec"));
@@ -235,7 +234,7 @@ void StatPopupItem::OnClickFree() {
 }
 
 void StatPopupItem::OnClickAd() {
-    ShellSeams::PlayButtonSound();
+    SoundManager::PlayButtonSound();
     if (!_row) return;
     Engine::Handle<StatPopupItem> self(this);
     ADMobManager::Instance().ShowRewardAD(
@@ -255,7 +254,7 @@ void StatPopupItem::OnRewardADAndTake() {
 }
 
 void StatPopupItem::OnClickBuy() {
-    ShellSeams::PlayButtonSound();
+    SoundManager::PlayButtonSound();
     if (!_row) return;
     CommonData* data = Record();
     if (!data) {

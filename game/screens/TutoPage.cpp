@@ -3,7 +3,7 @@
 #include "engine/scene/Handle.h"
 #include "engine/util/CompositeFormat.h"
 #include "game/shell/Debug.h"
-#include "game/shell/ShellSeams.h"
+#include "game/sound/SoundManager.h"
 
 namespace Velqua {
 
@@ -35,7 +35,7 @@ void TutoPage::SetDisplay() {
 }
 
 void TutoPage::OnClickLeft() {
-    ShellSeams::PlayButtonSound();
+    SoundManager::PlayButtonSound();
     if (_nTotalPage <= 0) return;
     --_nCurrentPage;
     if (_nCurrentPage < 1) _nCurrentPage = _nTotalPage;
@@ -43,7 +43,7 @@ void TutoPage::OnClickLeft() {
 }
 
 void TutoPage::OnClickRight() {
-    ShellSeams::PlayButtonSound();
+    SoundManager::PlayButtonSound();
     if (_nTotalPage <= 0) return;
     ++_nCurrentPage;
     if (_nCurrentPage > _nTotalPage) _nCurrentPage = 1;

@@ -11,7 +11,6 @@
 #include "game/shell/CommonResource.h"
 #include "game/shell/Debug.h"
 #include "game/shell/GameConfig.h"
-#include "game/shell/ShellSeams.h"
 #include "game/sound/SoundManager.h"
 #include "game/tables/TableManager.h"
 #include "game/ui/LocalText.h"
@@ -121,13 +120,13 @@ void UpgradeElement::SetDisplayLevel(int nDisplayLevel) {
 }
 
 void UpgradeElement::OnClickLeft() {
-    ShellSeams::PlayButtonSound();
+    SoundManager::PlayButtonSound();
     if (_nSelectedDisplayLevel <= 1) return;
     SetDisplayLevel(_nSelectedDisplayLevel - 1);
 }
 
 void UpgradeElement::OnClickRight() {
-    ShellSeams::PlayButtonSound();
+    SoundManager::PlayButtonSound();
     const EquipmentData* equipment = Equipment();
     if (!equipment || _nSelectedDisplayLevel >= equipment->level) return;
     SetDisplayLevel(_nSelectedDisplayLevel + 1);
@@ -147,7 +146,7 @@ void UpgradeElement::OnClickUpgrade() {
         !HasRequiredCat())
         return;
     if (record->nyangCoin() < _row->price) {
-        ShellSeams::PlayButtonSound();
+        SoundManager::PlayButtonSound();
         PopupCommon::ShowLackCoin();
         return;
     }

@@ -1,10 +1,13 @@
 #include "game/services/ADMobManager.h"
 
-#include "game/services/ServiceSeams.h"
 #include "game/shell/Debug.h"
 #include "game/shell/MainThreadQueue.h"
 #include "game/shell/VelqSDK.h"
 #include "game/shell/YieldInstructionCache.h"
+#include "game/sound/SoundManager.h"
+#include "game/ui/CoverManager.h"
+#include "game/ui/PopupCommon.h"
+#include "game/ui/PopupManager.h"
 
 namespace Velqua {
 
@@ -96,8 +99,8 @@ void ADMobManager::ShowRewardAD(int nIndex_, std::function<void()> onRewared_,
     _onClosed = std::move(onClosed_);
     _onFailed = std::move(onFailed_);
     CreateList();
-    ServiceSeams::ShowCoverImmediately(COVER_KEY);
-    ServiceSeams::PauseMusic();
+    CoverManager::Instance()->ShowImmediately(CoverManager::E_Type::AD, true);
+    SoundManager::Instance()->bgm()->Pause();
     RewardAD* unit = rewardUnit(nIndex_);
     if (!unit) {
         // No unit configured for this index: there is no advert to show.
@@ -110,8 +113,8 @@ void ADMobManager::ShowRewardAD(int nIndex_, std::function<void()> onRewared_,
 }
 
 void ADMobManager::ExecuteAfterWatchAD() {
-    ServiceSeams::HideCover(COVER_KEY);
-    ServiceSeams::ResumeMusic();
+    if (CoverManager* cover = CoverManager::InstanceIfExists()) cover->Hide(CoverManager::E_Type::AD);
+    SoundManager::Instance()->bgm()->Resume();
 }
 
 void ADMobManager::OnRewared() {
@@ -139,7 +142,8 @@ void ADMobManager::OnClosedMainThread() {
 
 void ADMobManager::OnAdFailedToLoadMainThread() {
     ExecuteAfterWatchAD();
-    ServiceSeams::ShowMessage("130001");
+    if (PopupCommon* popup = PopupManager::Instance()->Show<PopupCommon>())
+        popup->OneButtonWithStringtable("130001");
     Invoke(_onFailed);
 }
 
@@ -185,7 +189,7 @@ void ADMobManager::ShowInterstitialAD(int nIndex_, std::function<void()> onClose
     _onClosed = std::move(onClosed_);
     _onFailed = std::move(onFailed_);
     CreateList();
-    ServiceSeams::PauseMusic();
+    SoundManager::Instance()->bgm()->Pause();
     if (nIndex_ < 0 || nIndex_ >= static_cast<int>(_arrInterstitialAD.size())) {
         OnFailed();
         return;

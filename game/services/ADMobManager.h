@@ -23,8 +23,6 @@ public:
     static const std::vector<std::string> BANNER_UNIT_ID_LIST;
     static const std::vector<std::string> INTERSTITIAL_UNIT_ID_LIST;
     static const std::vector<std::string> REWARD_UNIT_ID_LIST;
-    // The cover key shown while an advert is on screen.
-    static constexpr const char* COVER_KEY = "AD";
 
     void ShowRewardAD(int nIndex_, std::function<void()> onRewared_, std::function<void()> onClosed_,
                       std::function<void()> onFailed_);

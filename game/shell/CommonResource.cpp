@@ -66,12 +66,12 @@ Engine::Sprite CommonResource::At(const std::vector<Engine::Sprite>& list, int i
 }
 
 Engine::Sprite CommonResource::GetEquipmentSprite(E_Equipment eEquipment, int nLevel) const {
-    switch (eEquipment) {
-        case E_Equipment::SPEAKER:
+    switch (static_cast<int>(eEquipment)) {
+        case 0:
             return At(_arrSpriteEquipmentRadio, nLevel - 1, "speaker");
-        case E_Equipment::WATER:
+        case 1:
             return At(_arrSpriteEquipmentWater, nLevel - 1, "water");
-        case E_Equipment::FENCE:
+        case 2:
             return At(_arrSpriteEquipmentFence, nLevel - 1, "fence");
     }
     return {};

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "engine/render/Sprite.h"
-#include "game/save/E_Equipment.h"
 #include "game/shell/SceneSingleton.h"
 
 namespace Velqua {
+
+// The record's equipment kinds (game/save/E_Equipment.h).
+enum class E_Equipment : int;
 
 class CommonResource : public SceneSingleton<CommonResource> {
 public:
@@ -37,7 +39,8 @@ public:
     // ("OWO-03" is 3); 0 when there is none.
     static int CatNumber(const std::string& strCatId);
 
-    // Level 1 is the first picture; an empty sprite for another equipment value.
+    // Level 1 is the first picture; an empty sprite for another equipment value. The
+    // equipment value picks the list: 0 speaker (radio), 1 water, 2 fence.
     Engine::Sprite GetEquipmentSprite(E_Equipment eEquipment, int nLevel) const;
     Engine::Sprite GetCatFace(int n) const;
     Engine::Sprite GetCatBody(int n) const;

@@ -1,14 +1,14 @@
 #include "game/shell/LocalSpaceLackNotice.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "engine/platform/Application.h"
 #include "game/shell/Debug.h"
+#include "game/shell/DialogManager.h"
 #include "game/shell/VelqSDK.h"
 #include "game/shell/YieldInstructionCache.h"
-#include "game/tables/TableManager.h"
-#include "game/ui/DialogManager.h"
 
 namespace Velqua {
 
@@ -16,10 +16,8 @@ namespace {
 
 // The string table's text, or the fallback before the tables are loaded.
 std::string LocalText(const std::string& id, const std::string& fallback) {
-    TableManager* tables = TableManager::InstanceIfExists();
-    if (!tables || !tables->isLoadComplete()) return fallback;
-    const Table_stringtableRow* row = tables->GetstringtableRow(id);
-    return row ? row->GetLocalString() : fallback;
+    std::optional<std::string> text = VelqSDK::localText ? VelqSDK::localText(id) : std::nullopt;
+    return text.value_or(fallback);
 }
 
 }  // namespace

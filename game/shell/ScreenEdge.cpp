@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "engine/ui/Camera.h"
-#include "game/shell/Container.h"
 #include "game/shell/GameConfig.h"
+#include "game/shell/UICamera.h"
 
 namespace Velqua {
 
 float ScreenEdge::ExtraHalfHeight() {
-    Engine::Camera* camera = Container::UICamera();
+    Engine::Camera* camera = UICamera::Get();
     if (!camera) return 0;
     return std::max(0.0f, camera->orthographicSize() - GameConfig::DESIRED_HEIGHT * 0.5f);
 }

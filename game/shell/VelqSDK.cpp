@@ -1,13 +1,8 @@
 #include "game/shell/VelqSDK.h"
 
-#include "engine/core/Time.h"
 #include "engine/platform/Application.h"
-#include "game/shell/GameConfig.h"
 #include "game/shell/LocalSpaceLackNotice.h"
-#include "game/shell/SceneLoader.h"
-#include "game/shell/ShellSeams.h"
 #include "game/shell/YieldInstructionCache.h"
-#include "game/ui/DialogManager.h"
 
 namespace Velqua {
 
@@ -22,30 +17,6 @@ void VelqSDK::VelqAwake() {
 void VelqSDK::Term() {
     for (int id : _platformListeners) Engine::Application::RemoveListener(id);
     _platformListeners.clear();
-}
-
-void VelqSDK::Initialize(std::function<void()> onComplete) {
-    Engine::Time::SetFixedDeltaTime(GameConfig::fixedDeltaTime);
-    SceneLoader().LoadAll();
-    ShellSeams::InitializeLocalization();
-    ShellSeams::SetFont();
-    _onComplete = std::move(onComplete);
-    SetCDNServer();
-}
-
-void VelqSDK::SetCDNServer() {
-    ShellSeams::InitializeContent([this] { OnAssetBundleInitialize(); });
-}
-
-void VelqSDK::OnAssetBundleInitialize() {
-    ShellSeams::LoadAllTables([this] { OnLoadTable(); });
-}
-
-void VelqSDK::OnLoadTable() {
-    Engine::Time::SetTargetFrameRate(60);
-    auto cb = std::move(_onComplete);
-    _onComplete = nullptr;
-    if (cb) cb();
 }
 
 int VelqSDK::AddDelegateApplication(DelegateApplication d) {

@@ -1,10 +1,11 @@
-// The shell: brings up localization, fonts, content bundles and tables in order, turns
-// the platform's focus, pause and quit notices into one application event (raised only
-// when the focus state changes; quit always), runs tasks that must outlive hidden views,
-// and shows the disk-full notice.
+// The shell: turns the platform's focus, pause and quit notices into one application
+// event (raised only when the focus state changes; quit always), runs tasks that must
+// outlive hidden views, and shows the disk-full notice. Start-up brings up localization,
+// fonts, content bundles and tables (VelqSDKInitializer, in the start-up room).
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,11 +18,6 @@ class VelqSDK : public SceneSingleton<VelqSDK> {
 public:
     enum class E_Application { FOCUS = 0, PAUSE = 1, QUIT = 2 };
     using DelegateApplication = std::function<void(E_Application)>;
-
-    void Initialize(std::function<void()> onComplete);
-    void SetCDNServer();
-    void OnAssetBundleInitialize();
-    void OnLoadTable();
 
     // Subscribers run in the order in which they subscribed; the id removes one.
     int AddDelegateApplication(DelegateApplication d);
@@ -50,6 +46,9 @@ public:
 
     // The fixed text of the disk-full notice when the string table is not available.
     static constexpr const char* DISK_FULL_FALLBACK = "Disk Full!\nPlease free up some space and try again";
+    // A string table text in the player's language (the notices' texts and buttons), none
+    // while the tables cannot give it; start-up sets it.
+    static inline std::function<std::optional<std::string>(const std::string& id)> localText;
 
 private:
     struct Subscriber {
@@ -58,7 +57,6 @@ private:
     };
     std::vector<Subscriber> delegateApplication;
     int _nextSubscriberId = 1;
-    std::function<void()> _onComplete;
     bool _bFocus = true;
     std::vector<int> _platformListeners;
 };

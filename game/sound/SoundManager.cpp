@@ -31,6 +31,16 @@ void SoundManager::VelqAwake() {
     sfx();
 }
 
+void SoundManager::PlayButtonSound() {
+    if (soundObserver) soundObserver("button");
+    if (SoundManager* sound = InstanceIfExists()) sound->sfx()->Play(E_SFX::button);
+}
+
+void SoundManager::PlayPopupOpenSound() {
+    if (soundObserver) soundObserver("sfx_ui_popup_open");
+    if (SoundManager* sound = InstanceIfExists()) sound->sfx()->Play(E_SFX::sfx_ui_popup_open);
+}
+
 void SoundManager::Initialize() {
     bgm()->SetMute(!SoundSettings::IsOn(SoundSettings::BGM));
     sfx()->SetMute(!SoundSettings::IsOn(SoundSettings::SFX));

@@ -3,6 +3,7 @@
 // sound choices; every other room plays sounds through bgm() and sfx().
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/scene/Handle.h"
@@ -33,6 +34,14 @@ public:
     void LoadClips(const std::string& folder);
     // LoadClips from the packaged data's Sound folder; nothing while no packaged folder is set.
     void LoadPackagedClips();
+
+    // The click every button handler plays first, and the sound of an animated popup
+    // opening. Views built without a sound manager (as in tests) stay silent.
+    static void PlayButtonSound();
+    static void PlayPopupOpenSound();
+    // Told the name of each of the two sounds above as it is played ("button",
+    // "sfx_ui_popup_open"), with or without a sound manager, so tests can follow them.
+    static inline std::function<void(const std::string& name)> soundObserver;
 
 private:
     Engine::Handle<BGMPlayer> _bgm;

@@ -4,7 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "game/shell/Debug.h"
-#include "game/ui/DialogManager.h"
+#include "game/shell/DialogManager.h"
 
 namespace Velqua {
 
@@ -160,6 +160,14 @@ const Table_stringtableRow* TableManager::GetstringtableRow(const std::string& i
     if (missing && !_bLoading)
         DialogManager::Instance().ShowOneButton("[" + id + "]" + missing->GetLocalString(), nullptr, "OK");
     return missing;
+}
+
+std::optional<std::string> TableManager::LocalString(const std::string& id) {
+    TableManager* tables = InstanceIfExists();
+    if (!tables || !tables->isLoadComplete()) return std::nullopt;
+    const Table_stringtableRow* row = tables->GetstringtableRow(id);
+    if (!row) return std::nullopt;
+    return row->GetLocalString();
 }
 
 }  // namespace Velqua

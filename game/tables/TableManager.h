@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,6 +67,9 @@ public:
     const Table_ItemRow* GetItemRow(const std::string& id) const;
     const Table_Shop_IapRow* GetShop_IapRow(const std::string& id) const;
     const Table_stringtableRow* GetstringtableRow(const std::string& id) const;
+    // The text of a string id in the player's language, when a table manager exists, has
+    // finished loading and has the row; none otherwise.
+    static std::optional<std::string> LocalString(const std::string& id);
 
     DelegateLoadComplete delegateLoadComplete;
 

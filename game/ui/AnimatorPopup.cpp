@@ -1,7 +1,7 @@
 #include "game/ui/AnimatorPopup.h"
 
-#include "game/shell/ShellSeams.h"
 #include "game/shell/VelqSDK.h"
+#include "game/sound/SoundManager.h"
 #include "game/ui/AnimationPlayer.h"
 #include "game/ui/CoverManager.h"
 
@@ -12,7 +12,7 @@ void AnimatorPopup::Show() {
     ShowState();
     CoverManager::Instance()->ShowDelay(CoverManager::E_Type::POPUP_ANIMATION, false, 0.5f);
     Play(true);
-    ShellSeams::PlayPopupOpenSound();
+    SoundManager::PlayPopupOpenSound();
 }
 
 void AnimatorPopup::OnShow() {

@@ -1,11 +1,11 @@
 #include "game/ui/LocalText.h"
 
-#include "game/shell/ShellSeams.h"
+#include "game/tables/TableManager.h"
 
 namespace Velqua {
 
 std::string LocalText::Get(const std::string& id) {
-    return ShellSeams::LocalString(id).value_or(id);
+    return TableManager::LocalString(id).value_or(id);
 }
 
 void LocalText::SetWithId(Engine::Text* label, const std::string& id) {

@@ -1,7 +1,7 @@
 #include "game/ui/PopupCommon.h"
 
 #include "game/shell/Debug.h"
-#include "game/shell/ShellSeams.h"
+#include "game/sound/SoundManager.h"
 #include "game/ui/LocalText.h"
 #include "game/ui/PopupManager.h"
 
@@ -33,13 +33,13 @@ void PopupCommon::Show() {
 
 void PopupCommon::Hide() {
     if (IsHide()) return;
-    ShellSeams::PlayButtonSound();
+    SoundManager::PlayButtonSound();
     HideImmediately();
 }
 
 void PopupCommon::OnClickButton(Which which) {
     if (IsHide()) return;
-    ShellSeams::PlayButtonSound();
+    SoundManager::PlayButtonSound();
     Action& slot = which == Which::ONE ? _onOneButton : which == Which::LEFT ? _onLeftButton : _onRightButton;
     Action action = std::move(slot);
     slot = nullptr;

@@ -14,7 +14,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/screens/LoopPopupTemplates.h"
-#include "game/shell/InitScreenBuilder.h"
+#include "game/startup/InitScreenBuilder.h"
 #include "tests/support/UiFixture.h"
 
 namespace Velqua::Test {

@@ -13,8 +13,8 @@
 #include "engine/bundle/ContentSetBuilder.h"
 #include "engine/net/WebRequest.h"
 #include "game/content/AssetBundleManager.h"
-#include "game/shell/ShellSeams.h"
 #include "game/shell/TextAssetSource.h"
+#include "game/startup/VelqSDKInitializer.h"
 #include "game/tables/TableManager.h"
 #include "tests/content/ContentFiles.h"
 #include "tests/content/ContentFixture.h"
@@ -508,17 +508,18 @@ TEST_F(TextStartup, DiskFullWhileStoringShowsTheNoticeWhoseButtonQuits) {
     EXPECT_TRUE(Engine::Application::quitRequested());
 }
 
-TEST_F(TextStartup, StartUpSeamsServeTheRealTablesThroughTheLoader) {
+TEST_F(TextStartup, StartUpServesTheRealTablesThroughTheLoader) {
     Engine::World::Reset();
     bool content = false, tables = false;
-    ShellSeams::InitializeContent([&] {
+    VelqSDKInitializer::ServeTextAssetsFromBundles();
+    AssetBundleManager::Instance()->Initialize([&] {
         content = true;
-        ShellSeams::LoadAllTables([&] { tables = true; });
+        TableManager::Instance()->LoadAllData([&] { tables = true; });
     });
     ASSERT_TRUE(RunUntil([&] { return tables; }));
     EXPECT_TRUE(content);
     ASSERT_TRUE(TableManager::Instance()->isLoadComplete());
-    EXPECT_TRUE(ShellSeams::LocalString("130003").has_value());
+    EXPECT_TRUE(TableManager::LocalString("130003").has_value());
     ASSERT_TRUE(TextAssetSource::Get("Config").has_value());
     auto source = VT::ReadAll(VELQUA_SOURCE_DIR "/content/text/Table/Config.csv");
     EXPECT_EQ(*TextAssetSource::Get("Config"), std::string(source.begin(), source.end()));

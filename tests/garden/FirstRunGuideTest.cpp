@@ -10,7 +10,7 @@
 #include "game/garden/LobbyBuilder.h"
 #include "game/garden/TutorialManager.h"
 #include "game/screens/PopupSetting.h"
-#include "game/shell/InitScreenBuilder.h"
+#include "game/startup/InitScreenBuilder.h"
 #include "game/ui/LocalText.h"
 #include "tests/screens/ScreenFixture.h"
 

@@ -7,7 +7,7 @@
 
 #include "engine/ui/Image.h"
 #include "game/content/ResourceManager.h"
-#include "game/shell/ShellSeams.h"
+#include "game/sound/SoundManager.h"
 #include "game/ui/AnimatorPopup.h"
 #include "game/ui/CoverManager.h"
 #include "game/ui/PopupAnimations.h"
@@ -76,10 +76,10 @@ protected:
         g_popupEvents.clear();
         g_popupBuilds = 0;
         sounds.clear();
-        ShellSeams::soundObserver = [this](const std::string& s) { sounds.push_back(s); };
+        SoundManager::soundObserver = [this](const std::string& s) { sounds.push_back(s); };
     }
     void TearDown() override {
-        ShellSeams::soundObserver = nullptr;
+        SoundManager::soundObserver = nullptr;
         UiFixture::TearDown();
     }
     static PopupManager& Popups() { return *PopupManager::Instance(); }

@@ -9,7 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/NativeDialog.h"
 #include "game/save/CommonDataRecord.h"
-#include "game/shell/ShellSeams.h"
+#include "game/startup/Container.h"
 #include "tests/nrbf/NrbfTestUtil.h"
 #include "tests/save/SaveFixture.h"
 
@@ -304,20 +304,20 @@ namespace Velqua::Test {
 namespace {
 
 TEST_F(RecordStoreTest, StartUpGivesBothStoresAndThePreferencesTheUserIdAndTheRestartTakesItBack) {
-    ShellSeams::ResetStores();
+    Container::ResetStores();
     EXPECT_FALSE(LocalDataManager::Instance().isReady());
     EXPECT_FALSE(LocalPacketManager::Instance().isReady());
     EXPECT_EQ(PlayerPrefsManager::uid(), "");
     fs::remove_all(dir.path() / "localdata");
 
-    ShellSeams::SetUserId("player7");
+    Container::SetUserId("player7");
     EXPECT_TRUE(fs::is_directory(dir.path() / "localdata/uid_player7/data"));
     EXPECT_TRUE(fs::is_directory(dir.path() / "localdata/uid_player7/packet"));
     EXPECT_EQ(PlayerPrefsManager::GetKeyByUID("sfx"), "player7_sfx");
-    ShellSeams::InitializePlayerRecord();
+    Container::InitializePlayerRecord();
     ASSERT_NE(UserData::Instance().commonData(), nullptr);
     UserData::Instance().commonData()->AddCoin(2);
-    ShellSeams::SaveAll();
+    Container::SaveAll();
     EXPECT_TRUE(fs::exists(dir.path() / "localdata/uid_player7/data/CommonData.dat"));
 }
 

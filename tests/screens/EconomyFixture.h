@@ -13,7 +13,7 @@
 #include "game/garden/Lobby.h"
 #include "game/garden/LobbyBuilder.h"
 #include "game/garden/Tree.h"
-#include "game/shell/InitScreenBuilder.h"
+#include "game/startup/InitScreenBuilder.h"
 #include "game/ui/PopupCommon.h"
 #include "tests/screens/ScreenFixture.h"
 

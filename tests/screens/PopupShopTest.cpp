@@ -10,7 +10,8 @@
 #include "game/garden/LobbyBuilder.h"
 #include "game/screens/PopupShop.h"
 #include "game/services/PurchaseGrant.h"
-#include "game/shell/InitScreenBuilder.h"
+#include "game/startup/Container.h"
+#include "game/startup/InitScreenBuilder.h"
 #include "game/ui/LocalText.h"
 #include "tests/support/StoreFixture.h"
 
@@ -186,7 +187,7 @@ TEST_F(Shop, CoinsInTheAirWhenTheGameSavesAreGrantedThenAndNotAgainOnLanding) {
     PopupShop* shop = OpenShop();
     Coin(shop, "cp_coin_1")->_btnBuy->Press();
     Pump(Engine::ScriptedStore::ANSWER_SECONDS + 0.1);
-    ShellSeams::SaveAll();  // the player leaves while the coins fly
+    Container::SaveAll();  // the player leaves while the coins fly
     EXPECT_EQ(record->nyangCoin(), 500);
     EXPECT_EQ(LedgerStates(), std::vector<State>{State::GRANTED});
     Pump(3);

@@ -23,7 +23,6 @@
 #include "game/save/UserData.h"
 #include "game/services/ADMobManager.h"
 #include "game/shell/MainThreadQueue.h"
-#include "game/shell/ShellSeams.h"
 #include "game/shell/TextAssetSource.h"
 #include "game/sound/SoundManager.h"
 #include "game/tables/LocalizationManager.h"
@@ -68,7 +67,7 @@ protected:
             if (value != E_SFX::NONE)
                 sfx.push_back(Engine::SilentAudioDevice::MakeClip(std::string(name), 0.3));
         sound->SetClipLists({Engine::SilentAudioDevice::MakeClip("bgm_game", 30)}, {}, sfx);
-        ShellSeams::soundObserver = [this](const std::string& s) { clicks.push_back(s); };
+        SoundManager::soundObserver = [this](const std::string& s) { clicks.push_back(s); };
 
         network = std::make_shared<Engine::ScriptedAdvertNetwork>();
         network->SetSameThread(true);
@@ -85,7 +84,7 @@ protected:
         record = data.get();
     }
     void TearDown() override {
-        ShellSeams::soundObserver = nullptr;
+        SoundManager::soundObserver = nullptr;
         Engine::AdvertNetwork::SetCurrent(nullptr);
         ADMobManager::NewInstance();
         TextAssetSource::Set(nullptr, nullptr);

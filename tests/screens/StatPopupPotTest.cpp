@@ -12,7 +12,7 @@
 #include "game/screens/PopupHappiness.h"
 #include "game/screens/PopupHealth.h"
 #include "game/screens/PopupSetting.h"
-#include "game/shell/InitScreenBuilder.h"
+#include "game/startup/InitScreenBuilder.h"
 #include "tests/screens/ScreenFixture.h"
 
 namespace Velqua::Test {

@@ -11,7 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/crypto/ReceiptSignature.h"
 #include "game/server/AccessToken.h"
-#include "game/shell/ShellSeams.h"
+#include "game/startup/Container.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace Velqua;
@@ -147,7 +147,7 @@ TEST_F(Tokens, TheReconnectStartsWithoutATokenAndWithFreshRequestState) {
     AccessToken& old = AccessToken::Instance();
     ASSERT_TRUE(old.SetData(Token(R"({"iat":1000,"exp":4600})")));
     NetworkManager& oldNet = NetworkManager::Instance();
-    ShellSeams::ReplacePlainManagers();
+    Container::ReplacePlainManagers();
     EXPECT_NE(&AccessToken::Instance(), &old);
     EXPECT_NE(&NetworkManager::Instance(), &oldNet);
     EXPECT_EQ(AccessToken::Instance().state(), AccessToken::E_State::NONE);

@@ -10,6 +10,7 @@
 #include "game/garden/SequenceNotice.h"
 #include "game/save/RecordFile.h"
 #include "game/services/PurchaseGrant.h"
+#include "game/startup/Container.h"
 #include "game/ui/LocalText.h"
 #include "tests/support/StoreFixture.h"
 
@@ -176,7 +177,7 @@ TEST_F(GrantOnce, ADeliveryAtStartUpIsGrantedByTheLobbysHandlerAndTheLeftOverNot
     InAppPurchaser::Clear();
     store = MakeStore();
     Engine::Store::SetCurrent(store);
-    ShellSeams::InitializeStore();  // start-up: the lobby's handler takes what the store owes
+    Container::InitializeStore();  // start-up: the lobby's handler takes what the store owes
     Pump(0.5);
     EXPECT_EQ(record->nyangCoin(), 2750);
     EXPECT_TRUE(store->unfinished().empty());

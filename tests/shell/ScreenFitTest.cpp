@@ -12,11 +12,12 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UiFrame.h"
+#include "game/save/E_Equipment.h"
 #include "game/shell/CommonResource.h"
 #include "game/shell/DynamicScreen.h"
-#include "game/shell/InitScreenBuilder.h"
 #include "game/shell/ScreenEdge.h"
 #include "game/shell/SetupResolution.h"
+#include "game/startup/InitScreenBuilder.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/UiFixture.h"
 

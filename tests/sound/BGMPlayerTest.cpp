@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "engine/prefs/Preferences.h"
-#include "game/services/ServiceSeams.h"
 #include "game/sound/SoundSettings.h"
 #include "tests/sound/SoundFixture.h"
 
@@ -171,18 +170,18 @@ TEST_F(BGMPlayerTest, PauseAndResumeKeepAMuteThatWasThereBefore) {
 TEST_F(BGMPlayerTest, AnAdvertPausesAndResumesTheMusic) {
     sound->bgm()->Play(E_BGM::bgm_game);
     RunFor(1.5);
-    ServiceSeams::PauseMusic();
+    sound->bgm()->Pause();
     EXPECT_EQ(musicPlaying(), "");
     // A second pause before the resume (a retried advert) must not make the pause's own
     // mute look like the player's choice.
-    ServiceSeams::PauseMusic();
-    ServiceSeams::ResumeMusic();
+    sound->bgm()->Pause();
+    sound->bgm()->Resume();
     EXPECT_FALSE(sound->bgm()->mute());
     EXPECT_EQ(musicPlaying(), "bgm_game");
-    ServiceSeams::ResumeMusic();
+    sound->bgm()->Resume();
     EXPECT_FALSE(sound->bgm()->mute()) << "a resume without a pause changes nothing";
     sound->bgm()->SetMute(true);
-    ServiceSeams::ResumeMusic();
+    sound->bgm()->Resume();
     EXPECT_TRUE(sound->bgm()->mute());
 }
 

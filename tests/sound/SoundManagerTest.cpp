@@ -2,7 +2,7 @@
 // sound points (start-up music, the click, the restart's stop) reach the players.
 #include <gtest/gtest.h>
 
-#include "game/shell/ShellSeams.h"
+#include "game/startup/Container.h"
 #include "tests/sound/SoundFixture.h"
 
 namespace Velqua {
@@ -44,25 +44,25 @@ TEST_F(SoundManagerTest, PlayersAreMadeAgainWithTheirClipsWhenDestroyed) {
 using ShellSoundTest = Test::SoundPrefsFixture;
 
 TEST_F(ShellSoundTest, StartUpPlaysThePotMusicUnlessTurnedOff) {
-    ShellSeams::InitializeSound();
+    Container::InitializeSound();
     EXPECT_EQ(musicPlaying(), "bgm_game");
-    ShellSeams::StopMusic();
+    SoundManager::Instance()->bgm()->Stop();
     RunFor(1.5);
     EXPECT_EQ(musicPlaying(), "");
 
     Engine::Preferences::SetInt("uid_bgm", 0);
-    ShellSeams::InitializeSound();
+    Container::InitializeSound();
     RunFor(1.5);
     EXPECT_EQ(StartsOf("bgm_game"), 1);
 }
 
 TEST_F(ShellSoundTest, TheClickSoundHonoursTheEffectsSetting) {
-    ShellSeams::PlayButtonSound();
+    SoundManager::PlayButtonSound();
     EXPECT_EQ(StartsOf("button"), 1);
     RunFrames(1);
     Engine::Preferences::SetInt("uid_sfx", 0);
-    ShellSeams::InitializeSound();
-    ShellSeams::PlayButtonSound();
+    Container::InitializeSound();
+    SoundManager::PlayButtonSound();
     EXPECT_EQ(StartsOf("button"), 1);
 }
 

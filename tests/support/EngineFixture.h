@@ -9,7 +9,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/World.h"
 #include "engine/tasks/Scheduler.h"
-#include "game/shell/GameScenes.h"
+#include "game/startup/GameScenes.h"
 
 namespace Velqua::Test {
 

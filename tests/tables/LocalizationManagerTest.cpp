@@ -4,8 +4,8 @@
 
 #include "engine/platform/Application.h"
 #include "game/content/AssetBundleUtility.h"
-#include "game/shell/GameScenes.h"
-#include "game/shell/ShellSeams.h"
+#include "game/startup/Container.h"
+#include "game/startup/GameScenes.h"
 #include "game/tables/FontManager.h"
 #include "tests/support/TempDir.h"
 #include "tests/tables/LocalizationFixture.h"
@@ -84,7 +84,7 @@ TEST_F(LocalizationManagerTest, AManagerThatWasNeverInitializedReadsTheStoredLan
     EXPECT_EQ(Local("Free"), "Free");
 
     Engine::Preferences::SetInt("localLang", 23);
-    ShellSeams::ReplacePlainManagers();
+    Container::ReplacePlainManagers();
     EXPECT_EQ(LocalizationManager::Instance().GetCurrentLanguage(), SystemLanguage::Korean);
     EXPECT_EQ(Local("Free"), "무료");
 }
@@ -106,9 +106,9 @@ TEST_F(LocalizationManagerTest, AStoredValueThatIsNoLanguageIsLoggedAndChosenAga
     }
 }
 
-TEST_F(LocalizationManagerTest, TheStartUpSeamChoosesTheLanguageBeforeTheTablesAreLoaded) {
+TEST_F(LocalizationManagerTest, StartUpChoosesTheLanguageBeforeTheTablesAreLoaded) {
     SetDevice(SystemLanguage::Korean);
-    ShellSeams::InitializeLocalization();
+    LocalizationManager::Instance().Initialize();
     EXPECT_EQ(StoredLanguage(), 23);
 
     LoadTables();

@@ -6,7 +6,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/NativeDialog.h"
-#include "game/shell/ShellSeams.h"
 #include "game/tables/TableManager.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/tables/TableFixture.h"
@@ -407,12 +406,12 @@ protected:
 
 TEST_F(TableManagerInScene, TheShellReadsTextsOnlyOnceTheTablesHaveLoaded) {
     FakeAssets assets(SmallTables());
-    EXPECT_EQ(ShellSeams::LocalString("K_1"), std::nullopt) << "no table manager yet";
+    EXPECT_EQ(TableManager::LocalString("K_1"), std::nullopt) << "no table manager yet";
     TableManager::Instance()->LoadAllData(nullptr);
-    EXPECT_EQ(ShellSeams::LocalString("K_1"), std::nullopt) << "loaded, but not completed";
+    EXPECT_EQ(TableManager::LocalString("K_1"), std::nullopt) << "loaded, but not completed";
     TableManager::Instance()->LoadAllData([] {});
-    EXPECT_EQ(ShellSeams::LocalString("K_1"), "en K_1");
-    EXPECT_EQ(ShellSeams::LocalString("no-such-id"), std::nullopt);
+    EXPECT_EQ(TableManager::LocalString("K_1"), "en K_1");
+    EXPECT_EQ(TableManager::LocalString("no-such-id"), std::nullopt);
 }
 
 }  // namespace

@@ -21,8 +21,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Screen.h"
 #include "game/shell/DynamicScreen.h"
-#include "game/shell/InitScreenBuilder.h"
 #include "game/shell/SetupResolution.h"
+#include "game/startup/InitScreenBuilder.h"
 
 using namespace Velqua;
 using Engine::Backend::GameWindow;

@@ -1,4 +1,4 @@
-#include "game/ui/DialogManager.h"
+#include "game/shell/DialogManager.h"
 
 #include "engine/platform/NativeDialog.h"
 

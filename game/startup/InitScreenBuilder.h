@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/scene/GameObject.h"
-#include "game/shell/InitScreen.h"
+#include "game/startup/InitScreen.h"
 
 namespace Velqua {
 

@@ -1,8 +1,9 @@
-#include "game/shell/InitScreen.h"
+#include "game/startup/InitScreen.h"
 
 #include "engine/ui/Text.h"
-#include "game/shell/ShellSeams.h"
 #include "game/shell/YieldInstructionCache.h"
+#include "game/sound/SoundManager.h"
+#include "game/tables/TableManager.h"
 #include "game/ui/AnimationPlayer.h"
 
 namespace Velqua {
@@ -14,7 +15,7 @@ void InitScreen::Show() {
 
 void InitScreen::RefreshLabel() {
     // The string table may not be loaded yet when the title first shows.
-    if (_textStart) _textStart->SetText(ShellSeams::LocalString("Title_Start").value_or("Tap to Start"));
+    if (_textStart) _textStart->SetText(TableManager::LocalString("Title_Start").value_or("Tap to Start"));
 }
 
 void InitScreen::Initialize(std::function<void()> onClickInitStart) {
@@ -32,7 +33,7 @@ void InitScreen::OnClickStart() {
     if (!_bReady || _bStarting) return;
     // One press starts the game; further presses while the title animates out do nothing.
     _bStarting = true;
-    ShellSeams::PlayButtonSound();
+    SoundManager::PlayButtonSound();
     AnimationPlayer::PlayAnimator(_animator, "FX_Tilte_Out", _onClicKStart);
 }
 

@@ -1,4 +1,4 @@
-#include "game/shell/InitScreenBuilder.h"
+#include "game/startup/InitScreenBuilder.h"
 
 #include <algorithm>
 #include <map>
@@ -12,7 +12,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/shell/DynamicScreen.h"
-#include "game/shell/ShellSeams.h"
 #include "game/ui/UiBuild.h"
 
 namespace Velqua {

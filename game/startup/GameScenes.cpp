@@ -1,20 +1,24 @@
-#include "game/shell/GameScenes.h"
+#include "game/startup/GameScenes.h"
 
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
 #include "game/effects/EffectManager.h"
 #include "game/garden/CoinFruit.h"
+#include "game/garden/Farm.h"
+#include "game/garden/FarmFlowerPot.h"
 #include "game/garden/LobbyBuilder.h"
 #include "game/screens/LoopPopupTemplates.h"
 #include "game/screens/ScreenTemplates.h"
 #include "game/services/InAppPurchaser.h"
-#include "game/shell/Container.h"
-#include "game/shell/InitScreenBuilder.h"
 #include "game/shell/MainThreadQueue.h"
 #include "game/shell/SetupResolution.h"
+#include "game/shell/UICamera.h"
 #include "game/shell/VelqSDK.h"
 #include "game/sound/SoundManager.h"
+#include "game/startup/Container.h"
+#include "game/startup/InitScreenBuilder.h"
 #include "game/tables/FontManager.h"
+#include "game/tables/TableManager.h"
 #include "game/ui/PopupCommonTemplate.h"
 
 namespace Velqua {
@@ -55,6 +59,23 @@ void BuildReconnect(Engine::Scene&) {
     Engine::GameObject::Create("Reconnect")->AddComponent<ReconnectLoader>();
 }
 
+// What rooms below the start-up ask of the running root and of the string table.
+void ConnectRoomsToTheRoot() {
+    UICamera::rootCamera = []() -> Engine::Camera* {
+        Container* root = Container::InstanceIfExists();
+        return root ? dynamic_cast<Engine::Camera*>(root->uiCamera) : nullptr;
+    };
+    Farm::rootLobbyRect = []() -> Engine::GameObject* {
+        Container* root = Container::InstanceIfExists();
+        return root ? root->rtLobby : nullptr;
+    };
+    FarmFlowerPot::titleScreenUp = [] {
+        Container* root = Container::InstanceIfExists();
+        return root && root->initScreen;
+    };
+    VelqSDK::localText = [](const std::string& id) { return TableManager::LocalString(id); };
+}
+
 }  // namespace
 
 void GameScenes::RegisterTemplates() {
@@ -67,6 +88,7 @@ void GameScenes::RegisterTemplates() {
 void GameScenes::Register() {
     // Templates go into the resource manager's built-in list before any scene makes it.
     RegisterTemplates();
+    ConnectRoomsToTheRoot();
     Engine::World::RegisterScene("Container", BuildContainer);
     Engine::World::RegisterScene("Reconnect", BuildReconnect);
 }

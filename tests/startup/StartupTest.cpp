@@ -14,13 +14,15 @@
 #include "game/content/AssetBundleManageInfo.h"
 #include "game/content/AssetBundleManager.h"
 #include "game/content/AssetBundleUtility.h"
+#include "game/garden/Farm.h"
 #include "game/save/PlayerPrefsManager.h"
+#include "game/screens/PopupSelectSeed.h"
 #include "game/services/FirebaseManager.h"
 #include "game/services/IRVManager.h"
-#include "game/shell/Container.h"
-#include "game/shell/GameScenes.h"
-#include "game/shell/ShellSeams.h"
+#include "game/shell/UICamera.h"
 #include "game/shell/VelqSDK.h"
+#include "game/startup/Container.h"
+#include "game/startup/GameScenes.h"
 #include "game/tables/TableManager.h"
 #include "game/ui/CoverManager.h"
 #include "game/ui/PopupCommon.h"
@@ -125,8 +127,8 @@ TEST_F(Startup, DiskFullRequestsWhileANoticeIsPendingShowOneDialogWhoseButtonRun
     RunFor(0.4);
     ASSERT_TRUE(dialog->open().has_value());
     // The tables are loaded by now, so the text is the string table's.
-    ASSERT_TRUE(ShellSeams::LocalString("130003").has_value());
-    EXPECT_EQ(dialog->open()->message, *ShellSeams::LocalString("130003"));
+    ASSERT_TRUE(TableManager::LocalString("130003").has_value());
+    EXPECT_EQ(dialog->open()->message, *TableManager::LocalString("130003"));
     EXPECT_EQ(dialog->open()->positive, "OK");
     // A request while the dialog is on screen joins it too.
     sdk->ShowLocalSpaceLackPopup([&] { retries += 1000; });
@@ -150,8 +152,8 @@ TEST_F(Startup, BackKeyWithNoPopupAsksWhetherToQuitAndASecondBackKeyClosesTheQue
     PopupCommon* quit = PopupManager::Instance()->Get<PopupCommon>();
     ASSERT_TRUE(quit->bNowShow);
     // The tables are loaded at start-up, so the question is the string table's text.
-    ASSERT_TRUE(ShellSeams::LocalString("130002").has_value());
-    EXPECT_EQ(quit->descText->text(), *ShellSeams::LocalString("130002"));
+    ASSERT_TRUE(TableManager::LocalString("130002").has_value());
+    EXPECT_EQ(quit->descText->text(), *TableManager::LocalString("130002"));
     EXPECT_EQ(quit->currentButton(), PopupCommon::E_Button::CANCEL_OK);
     EXPECT_FALSE(dialog->open().has_value()) << "the game's own dialog asks, not the system's";
     back();  // still animating in: the cover ignores the key
@@ -185,6 +187,28 @@ TEST_F(Startup, ReconnectReloadsTheGameSceneBackToTheTitle) {
     EXPECT_EQ(Engine::World::GetScene("Reconnect"), nullptr);
     ASSERT_NE(Engine::World::GetScene("Container"), nullptr);
     EXPECT_NE(Container::Instance()->initScreen, nullptr);
+}
+
+// The garden asks the running root for its lobby area and whether the title is still up,
+// and every view for the root's UI camera.
+TEST_F(Startup, TheGardenFollowsTheRootsLobbyAreaCameraAndTitleScreen) {
+    RunFrames(2);
+    Container* root = Container::Instance();
+    ASSERT_NE(root->rtLobby, nullptr);
+    EXPECT_EQ(UICamera::Get(), dynamic_cast<Engine::Camera*>(root->uiCamera));
+    root->rtLobby->transform().SetSize({720, 1280});
+    EXPECT_FLOAT_EQ(Farm::LobbyWidth(), 720.0f);
+
+    RunFor(1.1);  // the lobby is ready behind the title
+    PopupSelectSeed* seed = PopupManager::Instance()->Get<PopupSelectSeed>();
+    EXPECT_FALSE(seed && seed->isShow()) << "a fresh pot asks for its seed only once the title is gone";
+    root->initScreen->OnClickStart();
+    RunFor(0.7);
+    ASSERT_EQ(root->initScreen, nullptr);
+    RunFrames(2);
+    seed = PopupManager::Instance()->Get<PopupSelectSeed>();
+    ASSERT_NE(seed, nullptr);
+    EXPECT_TRUE(seed->isShow());
 }
 
 // The social SDK is brought up at launch without waiting and logs one app activation; on the
