@@ -16,6 +16,7 @@
 #include "engine/services/LocalNotifications.h"
 #include "engine/tasks/Scheduler.h"
 #include "engine/ui/Graphic.h"
+#include "game/content/ResourceManager.h"
 #include "game/save/PlayerRecordJson.h"
 #include "game/server/AccessToken.h"
 #include "game/services/FirebaseManager.h"
@@ -562,6 +563,12 @@ json SimDriver::Dump() const {
     if (TableManager* t = TableManager::InstanceIfExists())
         for (const auto& [name, rows] : t->LoadedRowCounts()) tables[name] = rows;
     doc["tables"] = std::move(tables);
+    // The object templates the game has built its popups and fruits from, and where each came from.
+    json resources = json::array();
+    if (ResourceManager* r = ResourceManager::InstanceIfExists())
+        for (const ResourceManager::Served& served : r->served())
+            resources.push_back({{"name", served.name}, {"from", served.bBuiltIn ? "built-in" : "bundle"}});
+    doc["resources"] = std::move(resources);
     // The language the texts are shown in: Korean, or English for every other language.
     doc["lang"] = _host.running() && LocalizationManager::Instance().GetCurrentLanguage() ==
                                          Engine::SystemLanguage::Korean

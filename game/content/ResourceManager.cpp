@@ -70,14 +70,26 @@ void ResourceManager::BuildDictionary() {
 }
 
 std::shared_ptr<const ResourceTemplate> ResourceManager::Get(const std::string& name) {
-    if (const auto* t = _dicResource.Find(name)) return *t;
+    if (const auto* t = _dicResource.Find(name)) {
+        NoteServed(name, true);
+        return *t;
+    }
     AssetBundleManager* manager = AssetBundleManager::InstanceIfExists();
     AssetBundleResourceAssets* loader = manager ? manager->resourceAssets() : nullptr;
     if (!loader) {
         Debug::LogError("Cannot find AssetBundleName in _dicAssetBundleName [ AssetName = " + name);
         return nullptr;
     }
-    return loader->GetAssetFromAssetBundle<ResourceTemplate>(name, true, true);
+    std::shared_ptr<const ResourceTemplate> fromBundle =
+        loader->GetAssetFromAssetBundle<ResourceTemplate>(name, true, true);
+    if (fromBundle) NoteServed(name, false);
+    return fromBundle;
+}
+
+void ResourceManager::NoteServed(const std::string& name, bool bBuiltIn) {
+    for (const Served& s : _listServed)
+        if (s.name == name && s.bBuiltIn == bBuiltIn) return;
+    _listServed.push_back({name, bBuiltIn});
 }
 
 bool ResourceManager::Contains(const std::string& name) const {

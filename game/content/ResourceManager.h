@@ -45,11 +45,21 @@ public:
     }
     bool Contains(const std::string& name) const;
 
+    // Each template this manager has served, in the order first asked for, and whether it
+    // came from the built-in list or from a downloaded bundle.
+    struct Served {
+        std::string name;
+        bool bBuiltIn = true;
+    };
+    const std::vector<Served>& served() const { return _listServed; }
+
     void VelqAwake() override;
 
 private:
     void BuildDictionary();
+    void NoteServed(const std::string& name, bool bBuiltIn);
     Engine::OrderedMap<std::string, std::shared_ptr<const ResourceTemplate>> _dicResource;
+    std::vector<Served> _listServed;
     static std::vector<ResourceTemplate>& BuiltIns();
 };
 

@@ -686,6 +686,18 @@ TEST(SimDriver, CoinsBuyAnUpgradeABoosterAndFoodAndTheChoicesAreKept) {
     auto bought = dump("booster_bought.json");
     EXPECT_EQ(bought["record"].value("_nNyangCoin", -1), coins - 10);
     EXPECT_EQ(FindByPath(bought["ui"], "PopupBooster"), nullptr);
+    // The popups and the tree's fruit are built from the resource manager's templates (the
+    // manager is new after the restart, so each dump lists what was served since).
+    auto servedIn = [](const nlohmann::json& d) {
+        std::map<std::string, std::string> served;
+        for (const auto& entry : d["resources"]) served[entry.value("name", "")] = entry.value("from", "");
+        return served;
+    };
+    auto beforeRestart = servedIn(dump("condition.json")), afterRestart = servedIn(bought);
+    for (const char* name : {"CoinFruit", "PopupUpgrade", "PopupUpgradeSuccess", "PopupUpgradeCondition"})
+        EXPECT_EQ(beforeRestart[name], "built-in") << name;
+    for (const char* name : {"PopupBooster", "PopupCommon"})
+        EXPECT_EQ(afterRestart[name], "built-in") << name;
 
     // Fed: the food chosen is the cat's food for its three hours, and the reminder is set.
     auto fed = dump("fed.json");
