@@ -2,9 +2,12 @@
 
 #include <string>
 
+#include "engine/platform/WindowSettings.h"
 #include "engine/prefs/Preferences.h"
 #include "game/shell/Debug.h"
 #include "game/shell/GameConfig.h"
+#include "game/tables/FontManager.h"
+#include "game/tables/TableManager.h"
 
 namespace Velqua {
 
@@ -39,6 +42,27 @@ LocalizationManager::SystemLanguage LocalizationManager::GetCurrentLanguage() {
     const auto fallback = static_cast<SystemLanguage>(GameConfig::DEFAULT_LANGUAGE);
     SetCurrentLanuage(fallback);
     return fallback;
+}
+
+void LocalizationManager::ChangeLanguage(SystemLanguage language_) {
+    if (language_ == GetCurrentLanguage()) return;
+    SetCurrentLanuage(language_);
+    if (FontManager* fonts = FontManager::InstanceIfExists()) {
+        if (fonts->currentFont)
+            fonts->SetFont(*fonts->currentFont);
+        else
+            fonts->SetFont();
+    }
+    ShowTitle();
+}
+
+bool LocalizationManager::ShowTitle() {
+    TableManager* tables = TableManager::InstanceIfExists();
+    if (!tables || !tables->Getstringtable()) return false;
+    const Table_stringtableRow* row = tables->GetstringtableRow(APP_TITLE);
+    if (!row) return false;
+    Engine::WindowSettings::SetTitle(row->GetLocalString());
+    return true;
 }
 
 }  // namespace Velqua
