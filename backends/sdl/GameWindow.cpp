@@ -379,6 +379,16 @@ void GameWindow::RememberPlacement() {
         return;
     SDL_GetWindowPosition(_window, &_placeX, &_placeY);
     SDL_GetWindowSize(_window, &_placeW, &_placeH);
+    // On X11 the position SDL reports is the inside's corner moved once more by the window
+    // manager's frame, while SDL places the window by the inside's corner: without taking
+    // the frame off, every start would open a title bar lower.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    int top = 0, left = 0;
+    if (driver && std::string(driver) == "x11" &&
+        SDL_GetWindowBordersSize(_window, &top, &left, nullptr, nullptr) == 0) {
+        _placeX -= left;
+        _placeY -= top;
+    }
 }
 
 void GameWindow::SetIcon() {
@@ -401,6 +411,7 @@ void GameWindow::Open() {
     SetIcon();
     // A size asked for on the command line wins; otherwise the last place, when it still
     // lies on a display now attached.
+    std::optional<WindowSettings::Placement> place;
     if (_options.width <= 0 || _options.height <= 0) {
         if (auto p = WindowSettings::placement()) {
             bool onScreen = false;
@@ -414,7 +425,7 @@ void GameWindow::Open() {
             }
             SDL_SetWindowSize(_window, p->width, p->height);
             if (onScreen)
-                SDL_SetWindowPosition(_window, p->x, p->y);
+                place = p;
             else
                 SDL_SetWindowPosition(_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
             PlatformLog::Write(LogLevel::Info,
@@ -424,6 +435,9 @@ void GameWindow::Open() {
         }
     }
     SDL_ShowWindow(_window);
+    // Placed once shown: only then are the window manager's borders known, which the position
+    // (of the inside of the window) has to allow for.
+    if (place) SDL_SetWindowPosition(_window, place->x, place->y);
     _opened = true;
     RememberPlacement();
     UpdateOutputSize();
