@@ -451,7 +451,7 @@ void GameWindow::ApplySettings() {
     SDL_SetWindowTitle(_window, title.empty() ? _options.title.c_str() : title.c_str());
     const bool full = WindowSettings::fullScreen();
     if (full != _fullScreen) {
-        if (!full) RememberPlacement();
+        // The windowed place stays as it was before: it is not taken while in full screen.
         if (SDL_SetWindowFullscreen(_window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
             _fullScreen = full;
             PlatformLog::Write(LogLevel::Info, full ? "Window: full screen" : "Window: back in a window");
