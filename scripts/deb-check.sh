@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Builds the Debian package as CI does (the release preset, as root, no display), then makes a
-# clean Debian 12 with debootstrap in a temporary folder, installs the package there with
+# Builds the Debian package as CI does (as root, no display) with CPack, then makes a clean
+# Debian 12 with debootstrap in a temporary folder, installs the package there with
 # `apt install ./velqua-garden_*.deb` (apt fetches the dependencies the package names) and
 # starts the installed game on SDL's dummy drivers: it must exit 0 having read its content
 # from /usr/share/velqua-garden, copied its text content to the data folder and logged no error.
 # Needs root, debootstrap, chroot, dpkg-shlibdeps and the Debian mirror; without one of them it
-# says which and exits 77 (skipped). Takes a few minutes (the base system is downloaded), so the
-# test suite runs it only when VELQUA_DEB_CHECK=1.
-#   scripts/deb-check.sh                       (VELQUA_DEBIAN_MIRROR overrides the mirror)
-#   VELQUA_DEBIAN12_BASE=DIR reuses a debootstrapped Debian 12 folder (copied, never changed)
+# says which and exits 77 (skipped). Takes a few minutes (the base system is downloaded).
+#   scripts/deb-check.sh [BUILD_DIR]   packages BUILD_DIR as built (the test suite passes its
+#                                      own build); without it, builds and packages the release
+#                                      preset, the package a player gets
+#   VELQUA_DEBIAN_MIRROR overrides the mirror; VELQUA_DEBIAN12_BASE=DIR reuses a debootstrapped
+#   Debian 12 folder (copied, never changed)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mirror="${VELQUA_DEBIAN_MIRROR:-http://deb.debian.org/debian}"
@@ -23,11 +25,18 @@ if [ -z "${VELQUA_DEBIAN12_BASE:-}" ]; then
     fi
 fi
 
-# The package, from the release build, in CI's setting.
-env -u DISPLAY -u WAYLAND_DISPLAY VELQUA_JOBS="${VELQUA_JOBS:-4}" ./scripts/build.sh release >/dev/null
-rm -f build/release/package/velqua-garden_*.deb
-(cd build/release && env -u DISPLAY cpack -G DEB >/dev/null)
-deb=$(ls build/release/package/velqua-garden_*.deb)
+# The package, in CI's setting: from the given build, or from the release build made here.
+build="${1:-}"
+if [ -z "$build" ]; then
+    env -u DISPLAY -u WAYLAND_DISPLAY VELQUA_JOBS="${VELQUA_JOBS:-4}" ./scripts/build.sh release >/dev/null
+    build=build/release
+fi
+[ -x "$build/app/velqua-garden" ] || { echo "FAIL: velqua-garden is not built in $build" >&2; exit 1; }
+build=$(cd "$build" && pwd)
+rm -f "$build"/package/velqua-garden_*.deb
+(cd "$build" && env -u DISPLAY -u WAYLAND_DISPLAY cpack -G DEB >"$build/package-cpack.log" 2>&1) ||
+    { tail -30 "$build/package-cpack.log" >&2; echo "FAIL: cpack could not make the package" >&2; exit 1; }
+deb=$(ls "$build"/package/velqua-garden_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "package: $deb ($(du -h "$deb" | cut -f1)); Depends: $depends"
 case "$depends" in *libsdl2-2.0-0*) ;; *) echo "FAIL: the computed dependencies lack SDL2" >&2; exit 1 ;; esac
@@ -36,7 +45,8 @@ work=$(mktemp -d /tmp/velqua-deb-check.XXXXXX)
 root="$work/root"
 cleanup() {
     for m in dev/pts dev proc sys; do mountpoint -q "$root/$m" 2>/dev/null && umount -l "$root/$m"; done
-    rm -rf "$work"
+    # Never into a mount still there (the host's /dev bound into the root).
+    rm -rf --one-file-system "$work"
 }
 trap cleanup EXIT
 if [ -n "${VELQUA_DEBIAN12_BASE:-}" ]; then
@@ -57,8 +67,8 @@ in_root apt-get -q update >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; ex
 in_root sh -c "cd /tmp && DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends ./$(basename "$deb")" \
     >>"$work/apt.log" 2>&1 || { tail -40 "$work/apt.log" >&2; echo "FAIL: apt install refused the package" >&2; exit 1; }
 echo "installed on a clean Debian 12 with $(grep -c '^Setting up' "$work/apt.log") packages set up"
-in_root velqua-garden --version
-in_root env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy velqua-garden --quit-after 4 >"$work/game.log" 2>&1 ||
+in_root env ASAN_OPTIONS=detect_leaks=0 velqua-garden --version
+in_root env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 velqua-garden --quit-after 4 >"$work/game.log" 2>&1 ||
     { cat "$work/game.log" >&2; echo "FAIL: the installed game did not exit 0" >&2; exit 1; }
 grep -q "Packaged data: /usr/share/velqua-garden" "$work/game.log" ||
     { cat "$work/game.log" >&2; echo "FAIL: the game did not read /usr/share/velqua-garden" >&2; exit 1; }

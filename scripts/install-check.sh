@@ -6,12 +6,14 @@
 # <prefix>/share/velqua-garden, copy its text content into the data folder, keep its
 # preferences on quitting, log no error and exit 0.
 #   scripts/install-check.sh [BUILD_DIR]        (default build/release)
+# Exit status 0 passed, 1 failed, 2 not built, 77 skipped (a validator is missing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build/release}"
 [ -x "$build/app/velqua-garden" ] || { echo "build it first: velqua-garden is missing in $build" >&2; exit 2; }
+# Without the desktop's validators the check cannot be made: skipped (77), saying which.
 for tool in desktop-file-validate appstreamcli; do
-    command -v "$tool" >/dev/null || { echo "$tool is missing: scripts/setup.sh installs it" >&2; exit 2; }
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing (scripts/setup.sh installs it)"; exit 77; }
 done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
