@@ -12,7 +12,9 @@ PACKAGES=(
   nlohmann-json3-dev libfmt-dev libzip-dev
   libdbus-1-dev dbus dbus-daemon systemd
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool
+  xvfb xauth xdotool x11-utils openbox
+  libcli11-dev librsvg2-bin
+  dpkg-dev desktop-file-utils appstream debootstrap
   mono-mcs mono-runtime
 )
 

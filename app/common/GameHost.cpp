@@ -8,14 +8,33 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DeviceLanguage.h"
+#include "engine/platform/WindowSettings.h"
 #include "engine/prefs/Preferences.h"
+#include "engine/scene/Component.h"
 #include "engine/scene/World.h"
 #include "game/garden/SequenceNotice.h"
 #include "game/startup/GameScenes.h"
+#include "game/tables/LocalizationManager.h"
 
 namespace Velqua {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// Gives the window the game's name in its language once the texts have loaded; later changes
+// of the language set it themselves.
+class WindowTitle : public Engine::Component {
+protected:
+    void OnCreate() override { StartCoroutine(Run()); }
+
+private:
+    static Engine::Task Run() {
+        while (!LocalizationManager::ShowTitle()) co_await Engine::WaitForSeconds(0.2f);
+    }
+};
+
+}  // namespace
 
 std::string GameHost::DefaultPackagedDir(const char* argv0) {
     std::error_code ec;
@@ -45,6 +64,7 @@ void GameHost::Launch(const GameHostOptions& options) {
     Engine::Application::Reset();
     Engine::Application::SetPersistentDataPath(options.dataDir);
     Engine::Application::SetPackagedDataPath(options.packagedDir);
+    Engine::PlatformLog::Write(Engine::LogLevel::Info, "Packaged data: " + options.packagedDir);
     Engine::DeviceClock::Set(options.clock);
     // The driver plays a device set to that language; the game still keeps the language
     // it chose at its first start.
@@ -65,6 +85,10 @@ void GameHost::Launch(const GameHostOptions& options) {
     SequenceNotice::Forget();
     GameScenes::Register();
     Engine::World::LoadScene("Container", Engine::LoadSceneMode::Single);
+    Engine::WindowSettings::Reset();
+    Engine::GameObject* title = Engine::GameObject::Create("WindowTitle");
+    Engine::World::DontDestroyOnLoad(title);
+    title->AddComponent<WindowTitle>();
     _running = true;
 }
 

@@ -1,8 +1,10 @@
 // velqua-garden: the game in a window.
-//   velqua-garden [--data DIR] [--size WxH] [--quit-after SECONDS] [--shot FILE.png]
+//   velqua-garden [--data DIR] [--size WxH] [--quit-after SECONDS] [--shot FILE.png] [--version]
 // --data keeps a separate garden (for trying things out); --size opens the window at that
 // size; --quit-after closes the window after that much real time, as a measurement needs;
-// --shot saves the first frame drawn.
+// --shot saves the first frame drawn. A second start on the same data folder brings the
+// running window to the front and ends at once, leaving the garden alone.
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,9 +15,11 @@
 #include "app/common/GameHost.h"
 #include "backends/common/SdlAudioDevice.h"
 #include "backends/sdl/GameWindow.h"
+#include "backends/sdl/SingleInstance.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DesktopNativeDialog.h"
+#include "engine/platform/WindowSettings.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/World.h"
 #include "engine/services/Analytics.h"
@@ -78,29 +82,47 @@ int main(int argc, char** argv) {
     std::string dataDir = Velqua::GameHost::DefaultDataDir();
     float quitAfter = 0;
     std::string shot;
+    std::string size;
     Velqua::Engine::Backend::WindowOptions options;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--data" && i + 1 < argc) {
-            dataDir = argv[++i];
-        } else if (a == "--shot" && i + 1 < argc) {
-            shot = argv[++i];
-        } else if (a == "--size" && i + 1 < argc) {
-            int w = 0, h = 0;
-            if (std::sscanf(argv[++i], "%dx%d", &w, &h) != 2 || w < 1 || h < 1 || w > 16384 || h > 16384) {
-                std::cerr << "velqua-garden: --size wants WIDTHxHEIGHT, as 540x1200\n";
-                return 2;
-            }
-            options.width = w;
-            options.height = h;
-        } else if (a == "--quit-after" && i + 1 < argc) {
-            quitAfter = std::strtof(argv[++i], nullptr);
-        } else {
-            std::cerr << "usage: velqua-garden [--data DIR] [--size WxH] [--quit-after SECONDS] [--shot "
-                         "FILE.png]\n";
-            return 2;
-        }
+    CLI::App cli{"Velqua Garden: a cat grows in a flower pot and a coin tree grows cat-shaped fruits.",
+                 "velqua-garden"};
+    cli.set_version_flag("--version", "velqua-garden " VELQUA_VERSION);
+    cli.add_option("--data", dataDir, "folder of the garden (default: $XDG_DATA_HOME/velqua-garden)")
+        ->type_name("DIR");
+    cli.add_option("--size", size, "open the window at this size instead of the last one")
+        ->type_name("WxH")
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                int w = 0, h = 0;
+                char tail = 0;
+                if (std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 1 || h < 1 || w > 16384 ||
+                    h > 16384)
+                    return "--size wants WIDTHxHEIGHT, as 540x1200";
+                return "";
+            },
+            ""));
+    cli.add_option("--quit-after", quitAfter, "close the window after this many seconds (measurements)")
+        ->type_name("SECONDS")
+        ->check(CLI::PositiveNumber);
+    cli.add_option("--shot", shot, "save the first frame drawn as a PNG picture")->type_name("FILE.png");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e) == 0 ? 0 : 2;
     }
+    if (!size.empty()) std::sscanf(size.c_str(), "%dx%d", &options.width, &options.height);
+
+    // One garden, one window: a second start brings the first to the front and leaves.
+    Velqua::Engine::Backend::SingleInstance instance(dataDir);
+    if (instance.Acquire() == Velqua::Engine::Backend::SingleInstance::State::Running) {
+        const bool told = instance.SignalOwner();
+        std::cerr << "velqua-garden: already running on " << dataDir;
+        if (instance.otherPid() != 0) std::cerr << " (process " << instance.otherPid() << ")";
+        std::cerr << (told ? "; brought it to the front\n" : "; it could not be brought to the front\n");
+        return 0;
+    }
+    instance.Listen(&Velqua::Engine::Backend::GameWindow::RequestRaise);
+
     Velqua::Engine::Backend::GameWindow window(options);
     if (!window.ok()) {
         std::cerr << "velqua-garden: no window could be opened\n";

@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/WindowSettings.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/World.h"
@@ -574,6 +575,10 @@ json SimDriver::Dump() const {
                                          Engine::SystemLanguage::Korean
                       ? "ko"
                       : "en";
+    // What a window would follow: the player's full screen and low-power choices, the title.
+    doc["window"] = {{"fullScreen", Engine::WindowSettings::fullScreen()},
+                     {"lowPower", Engine::WindowSettings::lowPower()},
+                     {"title", Engine::WindowSettings::title()}};
     return doc;
 }
 

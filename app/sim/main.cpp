@@ -1,6 +1,6 @@
 // velqua-sim: the game on the headless backend, driven by a script.
 //   velqua-sim --data DIR [--clock 2026-12-24T10:00:00] [--lang ko|en] [--packaged DIR] --script FILE|-
-#include <cstring>
+#include <CLI/CLI.hpp>
 #include <fstream>
 #include <iostream>
 
@@ -10,41 +10,29 @@
 int main(int argc, char** argv) {
     Velqua::SimDriver::Options options;
     std::string script;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&](std::string& into) {
-            if (i + 1 >= argc) {
-                std::cerr << "velqua-sim: " << a << " needs a value\n";
-                std::exit(2);
-            }
-            into = argv[++i];
-        };
-        if (a == "--data")
-            value(options.dataDir);
-        else if (a == "--clock")
-            value(options.clockStart);
-        else if (a == "--lang")
-            value(options.language);
-        else if (a == "--packaged")
-            value(options.packagedDir);
-        else if (a == "--script")
-            value(script);
-        else {
-            std::cerr << "velqua-sim: unknown argument " << a << "\n"
-                      << "usage: velqua-sim --data DIR [--clock 2026-12-24T10:00:00] [--lang ko|en] --script "
-                         "FILE|-\n";
+    CLI::App cli{"Plays Velqua Garden without a display, on a virtual clock, from a script.", "velqua-sim"};
+    cli.set_version_flag("--version", "velqua-sim " VELQUA_VERSION);
+    // The two required options are checked after the parse, so an unknown option is named first.
+    cli.add_option("--data", options.dataDir, "folder of the garden (required)")->type_name("DIR");
+    cli.add_option("--clock", options.clockStart, "start of the virtual clock (local time)")
+        ->type_name("2026-12-24T10:00:00");
+    cli.add_option("--lang", options.language, "the device's language (default: the locale's)")
+        ->type_name("ko|en")
+        ->check(CLI::IsMember({"ko", "en"}));
+    cli.add_option("--packaged", options.packagedDir, "packaged data (default: the build's or installed one)")
+        ->type_name("DIR");
+    cli.add_option("--script", script, "driver script, or - to read commands one line at a time (required)")
+        ->type_name("FILE|-");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e) == 0 ? 0 : 2;
+    }
+    for (const auto& [value, name] : {std::pair{&options.dataDir, "--data"}, std::pair{&script, "--script"}})
+        if (value->empty()) {
+            std::cerr << "velqua-sim: " << name << " is required\nRun with --help for more information.\n";
             return 2;
         }
-    }
-    if (options.dataDir.empty() || script.empty()) {
-        std::cerr
-            << "usage: velqua-sim --data DIR [--clock 2026-12-24T10:00:00] [--lang ko|en] --script FILE|-\n";
-        return 2;
-    }
-    if (!options.language.empty() && options.language != "ko" && options.language != "en") {
-        std::cerr << "velqua-sim: --lang is ko or en\n";
-        return 2;
-    }
     if (options.packagedDir.empty()) options.packagedDir = Velqua::GameHost::DefaultPackagedDir(argv[0]);
     Velqua::SimDriver driver(options, Velqua::MakeHeadlessSimIO());
     std::string error;

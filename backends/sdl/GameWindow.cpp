@@ -6,12 +6,14 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/MainLoop.h"
+#include "engine/platform/WindowSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/World.h"
 #include "engine/tasks/Scheduler.h"
@@ -31,6 +33,7 @@ std::chrono::steady_clock::time_point ProcessStart() {
 namespace {
 
 std::atomic<Uint32> g_wakeEvent{0};
+std::atomic<bool> g_raiseRequested{false};
 
 void PushWake() {
     Uint32 type = g_wakeEvent.load();
@@ -100,13 +103,16 @@ GameWindow::GameWindow(WindowOptions options) : _options(std::move(options)) {
         h = std::max(h, 320);
         w = h * 9 / 16;
     }
+    // Hidden until Run: the stored place is known only once the game's preferences are open.
     _window = SDL_CreateWindow(_options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!_window) {
         PlatformLog::Write(LogLevel::Error, std::string("Window: cannot open: ") + SDL_GetError());
         return;
     }
     SDL_SetWindowMinimumSize(_window, 180, 320);
+    _placeW = w;
+    _placeH = h;
     if (!CreateRenderer(_options.software)) return;
     if (g_wakeEvent.load() == 0) g_wakeEvent = SDL_RegisterEvents(1);
     MainLoop::SetWaker(&PushWake);
@@ -222,18 +228,31 @@ bool GameWindow::Handle(const SDL_Event& e) {
                     Application::OnFocus(false);
                     return true;
                 case SDL_WINDOWEVENT_MINIMIZED:
-                    if (!_minimised) Application::OnPause(true);
+                    // As leaving the game on a phone: everything is saved, and the time away
+                    // is applied when the window comes back.
+                    if (!_minimised) {
+                        PlatformLog::Write(LogLevel::Info, "Window: minimised, the game pauses");
+                        RememberPlacement();
+                        Application::OnPause(true);
+                    }
                     _minimised = true;
                     return true;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
-                    if (_minimised) Application::OnPause(false);
+                    if (_minimised) {
+                        PlatformLog::Write(LogLevel::Info, "Window: shown again, the game resumes");
+                        Application::OnPause(false);
+                    }
                     _minimised = false;
                     _needsRedraw = true;
                     return true;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     UpdateOutputSize();
+                    RememberPlacement();
                     return true;
+                case SDL_WINDOWEVENT_MOVED:
+                    RememberPlacement();
+                    return false;
                 case SDL_WINDOWEVENT_EXPOSED:
                     _needsRedraw = true;
                     return true;
@@ -245,6 +264,7 @@ bool GameWindow::Handle(const SDL_Event& e) {
             }
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button != SDL_BUTTON_LEFT) return false;
+            _lastInputAt = Now();
             Input::QueuePointer(PointerAction::Down, WindowToDesign(e.button.x, e.button.y));
             return true;
         case SDL_MOUSEBUTTONUP:
@@ -254,10 +274,17 @@ bool GameWindow::Handle(const SDL_Event& e) {
         case SDL_MOUSEMOTION:
             // Only presses and drags matter to the UI; hovering does not wake the game.
             if (!(e.motion.state & SDL_BUTTON_LMASK)) return false;
+            _lastInputAt = Now();
             Input::QueuePointer(PointerAction::Move, WindowToDesign(e.motion.x, e.motion.y));
             return true;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
+            if (e.key.keysym.sym == SDLK_F11) {
+                // The window's own key: full screen and back, kept for the next start.
+                if (e.type == SDL_KEYDOWN && !e.key.repeat) WindowSettings::SetFullScreen(!_fullScreen);
+                return e.type == SDL_KEYDOWN;
+            }
+            _lastInputAt = Now();
             KeyCode k = MapKey(e.key.keysym.sym);
             if (k == KeyCode::None || (e.type == SDL_KEYDOWN && e.key.repeat)) return false;
             Input::QueueKey(k, e.type == SDL_KEYDOWN);
@@ -340,21 +367,131 @@ void GameWindow::Draw() {
     ++_framesDrawn;
 }
 
+void GameWindow::RequestRaise() {
+    g_raiseRequested = true;
+    MainLoop::Wake();
+}
+
+void GameWindow::RememberPlacement() {
+    if (!_window || !_opened) return;
+    const Uint32 flags = SDL_GetWindowFlags(_window);
+    if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED |
+                 SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN))
+        return;
+    SDL_GetWindowPosition(_window, &_placeX, &_placeY);
+    SDL_GetWindowSize(_window, &_placeW, &_placeH);
+    // On X11 the position SDL reports is the inside's corner moved once more by the window
+    // manager's frame, while SDL places the window by the inside's corner: without taking
+    // the frame off, every start would open a title bar lower.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    int top = 0, left = 0;
+    if (driver && std::string(driver) == "x11" &&
+        SDL_GetWindowBordersSize(_window, &top, &left, nullptr, nullptr) == 0) {
+        _placeX -= left;
+        _placeY -= top;
+    }
+}
+
+void GameWindow::SetIcon() {
+    std::string dir =
+        _options.packagedDataPath.empty() ? Application::packagedDataPath() : _options.packagedDataPath;
+    const std::string path = (std::filesystem::path(dir) / kWindowIconPath).string();
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    SDL_Surface* icon = rw ? IMG_LoadSizedSVG_RW(rw, 128, 128) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    if (!icon) {
+        PlatformLog::Write(LogLevel::Warning, "Window: no icon at " + path + " (" + SDL_GetError() + ")");
+        return;
+    }
+    SDL_SetWindowIcon(_window, icon);
+    SDL_FreeSurface(icon);
+}
+
+void GameWindow::Open() {
+    if (_opened) return;
+    SetIcon();
+    // A size asked for on the command line wins; otherwise the last place, when it still
+    // lies on a display now attached.
+    std::optional<WindowSettings::Placement> place;
+    if (_options.width <= 0 || _options.height <= 0) {
+        if (auto p = WindowSettings::placement()) {
+            bool onScreen = false;
+            const int displays = SDL_GetNumVideoDisplays();
+            for (int i = 0; i < displays && !onScreen; ++i) {
+                SDL_Rect b{};
+                SDL_Rect r{p->x, p->y, p->width, p->height};
+                SDL_Rect overlap{};
+                onScreen = SDL_GetDisplayBounds(i, &b) == 0 && SDL_IntersectRect(&b, &r, &overlap) &&
+                           overlap.w >= 64 && overlap.h >= 64;
+            }
+            SDL_SetWindowSize(_window, p->width, p->height);
+            if (onScreen)
+                place = p;
+            else
+                SDL_SetWindowPosition(_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+            PlatformLog::Write(LogLevel::Info,
+                               "Window: opened as last time, " + std::to_string(p->width) + " x " +
+                                   std::to_string(p->height) +
+                                   (onScreen ? "" : " (centred: the old place is off screen)"));
+        }
+    }
+    SDL_ShowWindow(_window);
+    // Placed once shown: only then are the window manager's borders known, which the position
+    // (of the inside of the window) has to allow for.
+    if (place) SDL_SetWindowPosition(_window, place->x, place->y);
+    _opened = true;
+    RememberPlacement();
+    UpdateOutputSize();
+}
+
+void GameWindow::ApplySettings() {
+    const uint64_t version = WindowSettings::version();
+    if (version == _settingsVersion) return;
+    _settingsVersion = version;
+    const std::string& title = WindowSettings::title();
+    SDL_SetWindowTitle(_window, title.empty() ? _options.title.c_str() : title.c_str());
+    const bool full = WindowSettings::fullScreen();
+    if (full != _fullScreen) {
+        // The windowed place stays as it was before: it is not taken while in full screen.
+        if (SDL_SetWindowFullscreen(_window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
+            _fullScreen = full;
+            PlatformLog::Write(LogLevel::Info, full ? "Window: full screen" : "Window: back in a window");
+        } else {
+            PlatformLog::Write(LogLevel::Warning,
+                               std::string("Window: full screen not changed: ") + SDL_GetError());
+        }
+        _needsRedraw = true;
+    }
+}
+
 int GameWindow::Run() {
     if (!ok()) return 1;
     // The host may have reset the world since the window opened: hook the UI in again.
     UiFrame::Install();
+    Open();
     double last = Now();
     double nextFrameAt = last;
+    _lastInputAt = last;
     while (!_closing) {
-        double frame = 1.0 / std::max(1, Time::targetFrameRate());
+        ApplySettings();
+        if (g_raiseRequested.exchange(false)) {
+            if (_minimised) SDL_RestoreWindow(_window);
+            SDL_RaiseWindow(_window);
+            PlatformLog::Write(LogLevel::Info, "Window: brought to the front for a second start");
+        }
+        // Low power: once nothing has been pressed for a moment, a few frames a second at most.
+        const bool lowPowerIdle =
+            WindowSettings::lowPower() && Now() - _lastInputAt >= WindowSettings::IDLE_AFTER_SECONDS;
+        double frame = lowPowerIdle ? 1.0 / WindowSettings::LOW_POWER_IDLE_FPS
+                                    : 1.0 / std::max(1, Time::targetFrameRate());
         bool wantsDraw = !_minimised && (_needsRedraw || World::visualVersion() != _drawnVersion);
         // A wake from another thread before the waker was set, or while stepping, counts too.
         bool busy = World::WantsNextFrame() || wantsDraw || MainLoop::TakeWake();
         double now = Now();
         if (busy) {
-            // Animating: keep the frame rate; input waits for the next frame.
-            Pump(std::max(0.0, nextFrameAt - now), false);
+            // Animating: keep the frame rate; input waits for the next frame (in low power it
+            // ends the wait, so a press is answered at once and at the full rate).
+            Pump(std::max(0.0, nextFrameAt - now), lowPowerIdle);
         } else {
             // Idle: sleep until the next task is due or input arrives.
             std::optional<double> due = Scheduler::SecondsUntilNextDeadline();
@@ -369,6 +506,8 @@ int GameWindow::Run() {
         if (!_minimised && (_needsRedraw || World::visualVersion() != _drawnVersion)) Draw();
         if (Application::quitRequested()) _closing = Application::OnCloseRequested();
     }
+    RememberPlacement();
+    if (_placeW > 0 && _placeH > 0) WindowSettings::SetPlacement({_placeX, _placeY, _placeW, _placeH});
     Application::OnQuit();
     PlatformLog::Write(LogLevel::Info, "Window: closed after " + std::to_string(_framesStepped) +
                                            " frames, " + std::to_string(_framesDrawn) + " drawn");

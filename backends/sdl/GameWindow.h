@@ -7,6 +7,10 @@
 // game time still advances by the real time slept. A resize is announced to the game as a
 // new screen size; when the game asks for a lower render resolution the frame is drawn at
 // that size and stretched over the window.
+// Desktop habits: the window opens where and as large as it was last closed (unless a size
+// is given), F11 switches full screen (the design letterboxed as in any window), the title
+// and full screen follow WindowSettings, the icon is the game's, and in low power the loop
+// keeps a few frames a second once nothing has been pressed for a moment.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -26,6 +30,9 @@ struct WindowOptions {
     std::string packagedDataPath;  // empty: Application::packagedDataPath() when first needed
 };
 
+// The window's icon inside the packaged data folder.
+inline constexpr const char* kWindowIconPath = "Icon/velqua-garden.svg";
+
 class GameWindow {
 public:
     explicit GameWindow(WindowOptions options = {});
@@ -38,6 +45,9 @@ public:
     int Run();
     // Ends Run after the current frame.
     void RequestClose() { _closing = true; }
+    // Brings the window to the front (restoring it when minimised) at the next frame.
+    // Thread-safe: a second start of the game asks for it from the listener's thread.
+    static void RequestRaise();
 
     // Writes the next drawn frame to a PNG file, as the window shows it.
     void RequestScreenshot(std::string path) {
@@ -65,6 +75,13 @@ private:
     // Waits up to the given seconds (negative: until an event), handling events.
     void Pump(double seconds, bool stopOnInput);
     void Draw();
+    // Shows the hidden window at its stored place (or the asked size) with the icon.
+    void Open();
+    // Takes full screen and the title from WindowSettings when they changed.
+    void ApplySettings();
+    // Keeps the windowed place, for the next start.
+    void RememberPlacement();
+    void SetIcon();
 
     WindowOptions _options;
     SDL_Window* _window = nullptr;
@@ -76,6 +93,12 @@ private:
     bool _closing = false;
     bool _needsRedraw = true;
     bool _minimised = false;
+    bool _fullScreen = false;
+    bool _opened = false;
+    uint64_t _settingsVersion = static_cast<uint64_t>(-1);
+    double _lastInputAt = 0;  // when the player last pressed something (seconds, Now())
+    // The last place of the window while neither full screen, maximised nor minimised.
+    int _placeX = 0, _placeY = 0, _placeW = 0, _placeH = 0;
     uint64_t _drawnVersion = 0;
     uint64_t _framesStepped = 0, _framesDrawn = 0;
     bool _videoInit = false;

@@ -1,5 +1,6 @@
 #include "game/screens/PopupSetting.h"
 
+#include "engine/platform/WindowSettings.h"
 #include "engine/scene/Handle.h"
 #include "game/screens/PopupTutoBook.h"
 #include "game/screens/PopupTutoGardening.h"
@@ -8,9 +9,18 @@
 #include "game/services/FirebaseManager.h"
 #include "game/sound/SoundManager.h"
 #include "game/sound/SoundSettings.h"
+#include "game/tables/LocalizationManager.h"
 #include "game/ui/PopupManager.h"
 
 namespace Velqua {
+
+namespace {
+
+void PlayButton() {
+    if (SoundManager* sound = SoundManager::InstanceIfExists()) sound->sfx()->Play(E_SFX::button);
+}
+
+}  // namespace
 
 void PopupSetting::VelqAwake() {
     Engine::Handle<PopupSetting> self(this);
@@ -31,6 +41,12 @@ void PopupSetting::VelqAwake() {
     wire(_buttonSFXOff, &PopupSetting::OnClickSFXOff);
     wire(_buttonAnalyticsOn, &PopupSetting::OnClickAnalyticsOn);
     wire(_buttonAnalyticsOff, &PopupSetting::OnClickAnalyticsOff);
+    wire(_buttonFullScreenOn, &PopupSetting::OnClickFullScreen);
+    wire(_buttonFullScreenOff, &PopupSetting::OnClickFullScreen);
+    wire(_buttonLowPowerOn, &PopupSetting::OnClickLowPower);
+    wire(_buttonLowPowerOff, &PopupSetting::OnClickLowPower);
+    wire(_buttonLanguageKorean, &PopupSetting::OnClickLanguage);
+    wire(_buttonLanguageEnglish, &PopupSetting::OnClickLanguage);
     wire(_buttonBGMLeft, &PopupSetting::OnClickBGMArrow);
     wire(_buttonBGMRight, &PopupSetting::OnClickBGMArrow);
 }
@@ -40,6 +56,24 @@ void PopupSetting::Show() {
     SetBGMButton(!SoundSettings::IsOn(SoundSettings::BGM));
     SetSFXButton(!SoundSettings::IsOn(SoundSettings::SFX));
     SetAnalyticsButton(FirebaseManager::IsAnalyticsOn());
+    SetWindowButtons();
+    SetLanguageButton();
+}
+
+void PopupSetting::SetWindowButtons() {
+    const bool full = Engine::WindowSettings::fullScreen();
+    const bool low = Engine::WindowSettings::lowPower();
+    if (_buttonFullScreenOn) _buttonFullScreenOn->gameObject()->SetActive(full);
+    if (_buttonFullScreenOff) _buttonFullScreenOff->gameObject()->SetActive(!full);
+    if (_buttonLowPowerOn) _buttonLowPowerOn->gameObject()->SetActive(low);
+    if (_buttonLowPowerOff) _buttonLowPowerOff->gameObject()->SetActive(!low);
+}
+
+void PopupSetting::SetLanguageButton() {
+    const bool korean =
+        LocalizationManager::Instance().GetCurrentLanguage() == Engine::SystemLanguage::Korean;
+    if (_buttonLanguageKorean) _buttonLanguageKorean->gameObject()->SetActive(korean);
+    if (_buttonLanguageEnglish) _buttonLanguageEnglish->gameObject()->SetActive(!korean);
 }
 
 void PopupSetting::SetAnalyticsButton(bool bOn) {
@@ -96,6 +130,30 @@ void PopupSetting::OnClickAnalyticsOff() {
     SoundManager::PlayButtonSound();
     FirebaseManager::SetAnalyticsOn(true);
     SetAnalyticsButton(true);
+}
+
+// The window's choices are read by the window every frame, so it follows at once; F11 in the
+// window changes full screen too, so the state is read afresh rather than flipped from the
+// buttons.
+void PopupSetting::OnClickFullScreen() {
+    PlayButton();
+    Engine::WindowSettings::SetFullScreen(!Engine::WindowSettings::fullScreen());
+    SetWindowButtons();
+}
+
+void PopupSetting::OnClickLowPower() {
+    PlayButton();
+    Engine::WindowSettings::SetLowPower(!Engine::WindowSettings::lowPower());
+    SetWindowButtons();
+}
+
+// Korean and English are the two languages with texts: the button switches between them.
+void PopupSetting::OnClickLanguage() {
+    PlayButton();
+    LocalizationManager& localization = LocalizationManager::Instance();
+    const bool korean = localization.GetCurrentLanguage() == Engine::SystemLanguage::Korean;
+    localization.ChangeLanguage(korean ? Engine::SystemLanguage::English : Engine::SystemLanguage::Korean);
+    SetLanguageButton();
 }
 
 void PopupSetting::OnClickHarvestWay() {

@@ -2,10 +2,13 @@
 
 #include <string>
 
+#include "engine/platform/WindowSettings.h"
 #include "engine/prefs/Preferences.h"
 #include "game/save/PlayerPrefsManager.h"
 #include "game/shell/Debug.h"
 #include "game/shell/GameConfig.h"
+#include "game/tables/FontManager.h"
+#include "game/tables/TableManager.h"
 
 namespace Velqua {
 
@@ -40,6 +43,27 @@ LocalizationManager::SystemLanguage LocalizationManager::GetCurrentLanguage() {
     const auto fallback = static_cast<SystemLanguage>(GameConfig::DEFAULT_LANGUAGE);
     SetCurrentLanuage(fallback);
     return fallback;
+}
+
+void LocalizationManager::ChangeLanguage(SystemLanguage language_) {
+    if (language_ == GetCurrentLanguage()) return;
+    SetCurrentLanuage(language_);
+    if (FontManager* fonts = FontManager::InstanceIfExists()) {
+        if (fonts->currentFont)
+            fonts->SetFont(*fonts->currentFont);
+        else
+            fonts->SetFont();
+    }
+    ShowTitle();
+}
+
+bool LocalizationManager::ShowTitle() {
+    TableManager* tables = TableManager::InstanceIfExists();
+    if (!tables || !tables->Getstringtable()) return false;
+    const Table_stringtableRow* row = tables->GetstringtableRow(APP_TITLE);
+    if (!row) return false;
+    Engine::WindowSettings::SetTitle(row->GetLocalString());
+    return true;
 }
 
 }  // namespace Velqua

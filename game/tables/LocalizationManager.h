@@ -23,6 +23,15 @@ public:
     void SetCurrentLanuage(SystemLanguage language_);
     // The language in use; English (and stored) when nothing has been chosen at all.
     SystemLanguage GetCurrentLanguage();
+    // The player's choice in the settings, over the device's: stored as the language, every
+    // label shown takes its text again and the window's title follows.
+    void ChangeLanguage(SystemLanguage language_);
+
+    // The string id of the game's name, the window's title.
+    static constexpr const char* APP_TITLE = "UI_AppTitle";
+    // Gives the window the game's name in the current language; false while the string
+    // table has not loaded.
+    static bool ShowTitle();
 
 private:
     // A stored value that is no language code is dropped, so the caller chooses again.

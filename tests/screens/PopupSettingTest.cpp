@@ -2,6 +2,7 @@
 // mute, a press stores the new choice, and the how-to buttons open their books on top.
 #include <gtest/gtest.h>
 
+#include "engine/platform/WindowSettings.h"
 #include "engine/services/Analytics.h"
 #include "game/screens/PopupSetting.h"
 #include "game/screens/PopupTutoBook.h"
@@ -10,6 +11,8 @@
 #include "game/screens/PopupTutoUpgrade.h"
 #include "game/services/FirebaseManager.h"
 #include "game/sound/SoundSettings.h"
+#include "game/tables/FontManager.h"
+#include "game/tables/LocalizationText.h"
 #include "tests/screens/ScreenFixture.h"
 
 namespace Velqua::Test {
@@ -84,6 +87,74 @@ TEST_F(Settings, TheAnalyticsPairShowsTheStoredChoiceAndAPressTellsTheService) {
         Settle();
     }
     Engine::Analytics::SetCurrent(nullptr);
+}
+
+// Full screen and low power: the visible button shows the state (the on-button while it is on),
+// a press stores the other state for the window, and a change made elsewhere (F11 in the
+// window) shows when the popup opens again.
+TEST_F(Settings, TheWindowPairsShowTheStoredChoiceAndAPressStoresTheOther) {
+    struct Case {
+        const char* key;
+        Engine::Button* PopupSetting::*on;
+        Engine::Button* PopupSetting::*off;
+        bool (*read)();
+    } cases[] = {
+        {Engine::WindowSettings::FULL_SCREEN, &PopupSetting::_buttonFullScreenOn,
+         &PopupSetting::_buttonFullScreenOff, &Engine::WindowSettings::fullScreen},
+        {Engine::WindowSettings::LOW_POWER, &PopupSetting::_buttonLowPowerOn,
+         &PopupSetting::_buttonLowPowerOff, &Engine::WindowSettings::lowPower},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        for (int stored : {0, 1}) {
+            Engine::Preferences::SetInt(c.key, stored);
+            auto* p = Open<PopupSetting>();
+            EXPECT_EQ(Visible(p->*c.on), stored == 1);
+            EXPECT_EQ(Visible(p->*c.off), stored == 0);
+            const uint64_t version = Engine::WindowSettings::version();
+            (stored == 1 ? p->*c.on : p->*c.off)->Press();
+            Run(0.1);
+            EXPECT_EQ(Engine::Preferences::GetInt(c.key, -1), stored == 1 ? 0 : 1)
+                << "not under the player's id";
+            EXPECT_EQ(c.read(), stored == 0);
+            EXPECT_GT(Engine::WindowSettings::version(), version) << "the window notices";
+            EXPECT_EQ(Visible(p->*c.on), stored == 0);
+            EXPECT_EQ(Visible(p->*c.off), stored == 1);
+            EXPECT_EQ(StartsOf("button"), 1);
+            p->_buttonX->Press();
+            Settle();
+        }
+    }
+}
+
+// The language button shows the language in use and switches to the other one: stored as the
+// game's language over the device's, the labels shown take the other texts and the window's
+// title follows.
+TEST_F(Settings, TheLanguageButtonSwitchesTheStoredLanguageTheTextsAndTheTitle) {
+    FontManager::Instance()->arrFont = {Engine::Font()};
+    FontManager::Instance()->SetFont();
+    auto* p = Open<PopupSetting>();
+    auto* title = p->gameObject()->Find("textTitle")->GetComponent<Engine::Text>();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), "Settings");
+    EXPECT_TRUE(Visible(p->_buttonLanguageEnglish));
+    EXPECT_FALSE(Visible(p->_buttonLanguageKorean));
+
+    p->_buttonLanguageEnglish->Press();
+    Run(0.1);
+    EXPECT_EQ(Engine::Preferences::GetInt(LocalizationManager::LOCAL_LANG, -1), 23);
+    EXPECT_EQ(title->text(), "설정");
+    EXPECT_EQ(Engine::WindowSettings::title(), "벨콰 가든");
+    EXPECT_TRUE(Visible(p->_buttonLanguageKorean));
+    EXPECT_FALSE(Visible(p->_buttonLanguageEnglish));
+    EXPECT_EQ(StartsOf("button"), 1);
+
+    p->_buttonLanguageKorean->Press();
+    Run(0.1);
+    EXPECT_EQ(Engine::Preferences::GetInt(LocalizationManager::LOCAL_LANG, -1), 10);
+    EXPECT_EQ(title->text(), "Settings");
+    EXPECT_EQ(Engine::WindowSettings::title(), "Velqua Garden");
+    Engine::WindowSettings::Reset();
 }
 
 TEST_F(Settings, EitherMusicArrowStepsTheMusicSwitch) {

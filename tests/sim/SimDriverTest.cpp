@@ -188,6 +188,54 @@ TEST(SimDriver, TheDumpListsTheTablesRowsAndTheLanguage) {
     }
 }
 
+// The settings' full screen, low power and language by name: each press is kept, the language
+// overrides the device's for good (a restart keeps it) and the texts shown follow at once.
+TEST(SimDriver, TheSettingsSwitchFullScreenLowPowerAndTheLanguageOfTheTextsShown) {
+    Velqua::Test::TempDir tmp;
+    const std::string data = (tmp.path() / "data").string();
+    SimRun r = RunSim(data, std::string(VELQUA_SOURCE_DIR) + "/tests/e2e/settings_desktop.sim", tmp.str(), "",
+                      "--lang en");
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto read = [&](const char* name) { return nlohmann::json::parse(std::ifstream(tmp.path() / name)); };
+    auto text = [](const nlohmann::json& dump, const std::string& path) {
+        const nlohmann::json* node = FindByPath(dump["ui"], path);
+        return node ? node->value("text", "") : std::string("(no " + path + ")");
+    };
+    const nlohmann::json before = read("settings_before.json");
+    EXPECT_EQ(before["window"],
+              (nlohmann::json{{"fullScreen", false}, {"lowPower", false}, {"title", "Velqua Garden"}}));
+    EXPECT_EQ(text(before, "PopupSetting/textTitle"), "Settings");
+    EXPECT_EQ(text(before, "PopupSetting/buttonLanguageEnglish/text"), "English");
+    EXPECT_EQ(FindByPath(before["ui"], "PopupSetting/buttonLanguageKorean"), nullptr)
+        << "only the current language's button shows";
+
+    const nlohmann::json korean = read("settings_korean.json");
+    EXPECT_TRUE(korean["log"].empty()) << korean["log"].dump(1);
+    EXPECT_EQ(korean["window"],
+              (nlohmann::json{{"fullScreen", true}, {"lowPower", true}, {"title", "벨콰 가든"}}));
+    EXPECT_EQ(korean.value("lang", ""), "ko");
+    EXPECT_EQ(korean["prefs"].value("localLang", 0), 23);
+    EXPECT_EQ(korean["prefs"].value("windowFullScreen", 0), 1);
+    EXPECT_EQ(korean["prefs"].value("windowLowPower", 0), 1);
+    EXPECT_EQ(text(korean, "PopupSetting/textTitle"), "설정");
+    EXPECT_EQ(text(korean, "PopupSetting/textLowPower"), "절전 모드");
+    EXPECT_EQ(text(korean, "PopupSetting/buttonLanguageKorean/text"), "한국어");
+
+    const nlohmann::json english = read("settings_english.json");
+    EXPECT_EQ(english["window"].value("fullScreen", true), false);
+    EXPECT_EQ(english["window"].value("lowPower", false), true);
+    EXPECT_EQ(english.value("lang", ""), "en");
+    EXPECT_EQ(text(english, "PopupSetting/textTitle"), "Settings");
+
+    // The player's language stays over a device set to Korean at the next start.
+    auto script = tmp.path() / "again.sim";
+    std::ofstream(script) << "wait 1.5s\ndump again.json\n";
+    r = RunSim(data, script.string(), tmp.str(), "", "--lang ko");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(read("again.json").value("lang", ""), "en");
+    EXPECT_EQ(read("again.json")["window"].value("title", ""), "Velqua Garden");
+}
+
 TEST(SimDriver, PopupsScriptShowsTheDialogsTheCoverAndAToastWithoutErrors) {
     Velqua::Test::TempDir tmp;
     SimRun r = RunSim((tmp.path() / "data").string(),
