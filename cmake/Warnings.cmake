@@ -1,7 +1,7 @@
 # Shared compile settings for every target of the project.
 add_library(velqua_options INTERFACE)
 target_compile_options(velqua_options INTERFACE
-  -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Woverloaded-virtual
+  -Wall -Wextra -Wpedantic $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local> -Wnon-virtual-dtor -Woverloaded-virtual
   -Wno-unused-parameter)
 if(VELQUA_WERROR)
   target_compile_options(velqua_options INTERFACE -Werror)
@@ -9,6 +9,18 @@ endif()
 if(VELQUA_SANITIZE)
   target_compile_options(velqua_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(velqua_options INTERFACE -fsanitize=address,undefined)
+endif()
+# The fuzz build: every library carries libFuzzer's coverage counters, so the targets
+# (linked with -fsanitize=fuzzer) see the code they drive, not only their own source.
+# clang-14's function sanitizer does not go together with that instrumentation.
+if(VELQUA_FUZZ_COVERAGE)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "VELQUA_FUZZ_COVERAGE needs clang")
+  endif()
+  target_compile_options(velqua_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
+if(VELQUA_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  target_compile_options(velqua_options INTERFACE -fno-sanitize=function)
 endif()
 # Line tables only, compressed: enough for the sanitizers' stack traces and a
 # fraction of the disk that full debug information takes in every test binary.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/tasks/Scheduler.h"
 #include "game/shell/TextAssetSource.h"
 #include "game/tables/CSVReader.h"
 #include "game/tables/TableManager.h"
@@ -76,5 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (completed) RunQueries(tables);
     }
     Velqua::TextAssetSource::Set(nullptr, nullptr);
+    // The end of a frame, as in the game: the scheduler drops the runners of the tables
+    // just destroyed (without frames its list only grows, and every removal walks it).
+    Velqua::Engine::Scheduler::Run(Velqua::Engine::TaskPhase::EndOfFrame);
     return 0;
 }

@@ -22,14 +22,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::span<const uint8_t> bytes(data, size);
     std::string reason;
 
-    // The timer records share the reader; they must hold up too.
+    // The bytes are parsed once (RecordBytes::Decode is Parse, then the type's decoder)
+    // and the graph given to the decoder of each stored type: the timer records share
+    // the reader and must hold up too.
+    auto graph = RecordBytes::Parse(bytes, reason);
+    if (!graph) {
+        if (reason.empty()) std::abort();
+        return 0;
+    }
     Engine::DateTime saved;
-    RecordBytes::Decode(bytes, saved, reason);
+    RecordCodec<Engine::DateTime>::Decode(*graph, saved, reason);
     SerializableList<TimerItem> timers;
-    RecordBytes::Decode(bytes, timers, reason);
+    RecordCodec<SerializableList<TimerItem>>::Decode(*graph, timers, reason);
 
     CommonData record;
-    if (!RecordBytes::Decode(bytes, record, reason)) {
+    reason.clear();
+    if (!RecordCodec<CommonData>::Decode(*graph, record, reason)) {
         if (reason.empty()) std::abort();
         return 0;
     }

@@ -22,8 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The same bytes as a payload, so the JSON reading behind the base64 is reached.
     std::string part = Velqua::Engine::ReceiptSignature::Base64Encode(text);
     (void)Velqua::AccessToken::DecodePayload("h." + part + ".s", reason);
-    Velqua::AccessToken::NewInstance();
-    Velqua::AccessToken& token = Velqua::AccessToken::Instance();
+    // A fresh token each run, not a new instance of the game's one: retired instances
+    // are kept for the process's life, which libFuzzer's leak check then scans every run.
+    Velqua::AccessToken token;
     if (token.SetData(text) && token.IsExpire() && token.exp > token.iat) __builtin_trap();
 
     Velqua::ConfigRes config;

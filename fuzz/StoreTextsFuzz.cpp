@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -29,9 +30,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)Velqua::Engine::SandboxStore::ParseCatalogue(text, false);
 
     static const std::string folder = [] {
-        auto dir =
-            std::filesystem::temp_directory_path() / ("velqua-fuzz-ledger-" + std::to_string(::getpid()));
+        // In memory where there is a tmpfs: a ledger that does not read is kept aside
+        // with a synced write, which on a disk costs more than the rest of the run.
+        std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
+                                         ? std::filesystem::path("/dev/shm")
+                                         : std::filesystem::temp_directory_path();
+        auto dir = base / ("velqua-fuzz-ledger-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
+        static const std::filesystem::path made = dir;
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(made, ec);
+        });
         Velqua::Engine::Application::SetPersistentDataPath(dir.string());
         Velqua::LocalDataManager::Instance().SetUID("fuzz");
         return Velqua::LocalDataManager::Instance().folderPath();

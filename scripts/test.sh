@@ -10,3 +10,12 @@ df -h . | sed 's/^/test: /'
 ./scripts/build.sh asan
 jobs="${VELQUA_JOBS:-$(nproc)}"
 ctest --preset asan -j "$jobs" --timeout 600
+# The libFuzzer build (clang, sanitizers, coverage in every library) is built too, so
+# it keeps compiling; only the fuzz targets and what they link, then each replays its
+# seed corpus once. Long runs: scripts/fuzz.sh.
+fuzz_targets=()
+for f in fuzz/*Fuzz.cpp; do fuzz_targets+=("fuzz_$(basename "$f" .cpp)"); done
+./scripts/build.sh fuzz "${fuzz_targets[@]}"
+for t in "${fuzz_targets[@]}"; do
+  "build/fuzz/fuzz/$t" -runs=0 "fuzz/corpus/${t#fuzz_}" 2>&1 | tail -1 | sed "s/^/test: $t: /"
+done

@@ -104,7 +104,7 @@ void Preferences::Set(const std::string& key, Value v) {
 
 nlohmann::json Preferences::ToJson() {
     nlohmann::json j = nlohmann::json::object();
-    for (auto& [k, v] : _values) std::visit([&](const auto& x) { j[k] = x; }, v);
+    for (auto& entry : _values) std::visit([&](const auto& x) { j[entry.first] = x; }, entry.second);
     return j;
 }
 

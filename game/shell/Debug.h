@@ -13,20 +13,33 @@
 
 namespace Velqua {
 
+struct DebugField;
+
 // A value as the log-file writer dumps it: what reflection would tell about an object.
 struct DebugValue {
     enum class Kind { Null, Plain, Enum, Object, Array, List, Dictionary, OtherGeneric };
     Kind kind = Kind::Null;
     std::string typeName;
-    std::string text;                                         // Plain, Enum, OtherGeneric
-    std::vector<std::pair<std::string, DebugValue>> fields;   // Object: public fields by name
-    std::vector<std::pair<std::string, DebugValue>> entries;  // Array/List: index text; Dictionary: key text
-    static DebugValue Null() { return {}; }
-    static DebugValue Plain(std::string type, std::string text) {
-        return {Kind::Plain, std::move(type), std::move(text), {}, {}};
-    }
-    bool HasFields() const { return kind == Kind::Object && !fields.empty(); }
+    std::string text;                  // Plain, Enum, OtherGeneric
+    std::vector<DebugField> fields;    // Object: public fields by name
+    std::vector<DebugField> entries;   // Array/List: index text; Dictionary: key text
+    static DebugValue Null();
+    static DebugValue Plain(std::string type, std::string text);
+    bool HasFields() const;
 };
+
+// A named value inside a DebugValue (a plain struct: a std::pair of the enclosing,
+// still incomplete type does not compile with clang).
+struct DebugField {
+    std::string name;
+    DebugValue value;
+};
+
+inline DebugValue DebugValue::Null() { return {}; }
+inline DebugValue DebugValue::Plain(std::string type, std::string text) {
+    return {Kind::Plain, std::move(type), std::move(text), {}, {}};
+}
+inline bool DebugValue::HasFields() const { return kind == Kind::Object && !fields.empty(); }
 
 class Debug {
 public:

@@ -4,6 +4,7 @@
 //   write <dir>          writes CommonData.dat, SerializableList`1.dat, DateTime.dat, Shapes.dat
 //   check <dir>          reads the three files and prints one line per difference,
 //                        then "checked N values"
+//   read <dir>           reads every file in dir as a player record, prints "<file> <coins>"
 using System;
 using System.Collections.Generic;
 using System.IO;
@@ -204,9 +205,29 @@ public static class Interop {
         Expect("comparer shared", object.ReferenceEquals(g._dicBestTall.Comparer, g._dicCatCollectData.Comparer), true);
     }
 
+    // Reads each player record with BinaryFormatter into the classes above (a member the
+    // class does not have, or one of the wrong type, is refused) and prints its coins.
+    static int ReadRecords(BinaryFormatter bf, string dir) {
+        int bad = 0;
+        string[] files = Directory.GetFiles(dir);
+        Array.Sort(files, StringComparer.Ordinal);
+        foreach (string file in files) {
+            try {
+                CommonData r;
+                using (var f = File.OpenRead(file)) r = (CommonData)bf.Deserialize(f);
+                Console.WriteLine(file + " " + r._nNyangCoin);
+            } catch (Exception e) {
+                Console.WriteLine(file + " REFUSED " + e.GetType().Name + ": " + e.Message);
+                ++bad;
+            }
+        }
+        return bad == 0 ? 0 : 1;
+    }
+
     public static int Main(string[] args) {
         var bf = new BinaryFormatter();
         string dir = args[1];
+        if (args[0] == "read") return ReadRecords(bf, dir);
         if (args[0] == "write") {
             using (var f = File.Create(Path.Combine(dir, "CommonData.dat"))) bf.Serialize(f, BuildPlayerRecord());
             using (var f = File.Create(Path.Combine(dir, "SerializableList`1.dat"))) bf.Serialize(f, BuildTimerList());
