@@ -174,16 +174,32 @@ std::vector<TaskRunner*>& Scheduler::Runners() {
 }
 
 void Scheduler::Register(TaskRunner* r) {
-    Runners().push_back(r);
+    auto& rs = Runners();
+    r->_slot = rs.size();
+    rs.push_back(r);
 }
 
+// A runner knows its slot, so leaving costs the same however many runners there are. The
+// gaps are closed once they are as many as the runners left (outside a pass over them),
+// which keeps the passes over the list and the closing itself in proportion to the runners.
 void Scheduler::Unregister(TaskRunner* r) {
     auto& rs = Runners();
-    auto it = std::find(rs.begin(), rs.end(), r);
-    if (it != rs.end()) {
-        *it = nullptr;
-        ++_removed;
+    if (r->_slot >= rs.size() || rs[r->_slot] != r) return;
+    rs[r->_slot] = nullptr;
+    ++_removed;
+    if (_runDepth == 0 && _removed > 32 && _removed * 2 > rs.size()) Compact();
+}
+
+void Scheduler::Compact() {
+    auto& rs = Runners();
+    size_t n = 0;
+    for (TaskRunner* r : rs) {
+        if (!r) continue;
+        r->_slot = n;
+        rs[n++] = r;
     }
+    rs.resize(n);
+    _removed = 0;
 }
 
 namespace {
@@ -239,6 +255,7 @@ void Scheduler::Resume(TaskState& s) {
 
 void Scheduler::Run(TaskPhase phase) {
     auto& rs = Runners();
+    ++_runDepth;
     // Runners and tasks added while this runs are looked at too; removed ones are skipped.
     for (size_t i = 0; i < rs.size(); ++i) {
         TaskRunner* r = rs[i];
@@ -261,10 +278,7 @@ void Scheduler::Run(TaskPhase phase) {
             }
         }
     }
-    if (_removed > 64) {
-        std::erase(rs, nullptr);
-        _removed = 0;
-    }
+    if (--_runDepth == 0 && _removed > 32 && _removed * 2 > rs.size()) Compact();
 }
 
 bool Scheduler::WantsNextFrame() {

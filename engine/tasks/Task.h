@@ -122,6 +122,7 @@ private:
     friend struct TaskPromise;
     void Finish(TaskState* s);
     std::vector<std::shared_ptr<TaskState>> _tasks;
+    size_t _slot = 0;  // where the scheduler keeps this runner
 };
 
 // ---- awaitables ----
