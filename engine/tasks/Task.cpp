@@ -158,7 +158,7 @@ void WaitForFixedUpdate::await_suspend(std::coroutine_handle<TaskPromise> h) con
 }
 
 void WaitUntil::await_suspend(std::coroutine_handle<TaskPromise> h) noexcept {
-    Suspend(h, WaitKind::Predicate);
+    Suspend(h, _polling == Polling::Passive ? WaitKind::PassivePredicate : WaitKind::Predicate);
     if (TaskState* s = StateOf(h)) {
         s->predicate = std::move(_pred);
         s->predicateUntil = _until;
@@ -224,6 +224,7 @@ bool Scheduler::IsDue(const TaskState& s, TaskPhase phase) {
         case WaitKind::FixedUpdate:
             return phase == TaskPhase::FixedUpdate && Time::frameCount() >= s.frame;
         case WaitKind::Predicate:
+        case WaitKind::PassivePredicate:
             return phase == TaskPhase::Update && Time::frameCount() > s.frame && s.predicate &&
                    s.predicate() == s.predicateUntil;
     }
@@ -293,6 +294,10 @@ bool Scheduler::WantsNextFrame() {
                 case WaitKind::FixedUpdate:
                 case WaitKind::Predicate:
                     return true;
+                case WaitKind::PassivePredicate:
+                    // It became true after its look in the last frame: one more frame resumes it.
+                    if (s->predicate && s->predicate() == s->predicateUntil) return true;
+                    break;
                 default:
                     break;
             }

@@ -171,6 +171,38 @@ TEST_F(TaskLifetime, IdleLoopKnowsTheNextDeadline) {
     EXPECT_NEAR(*next, 1.0 - 1.0 / 60.0, 1e-6);
 }
 
+// A passive wait asks for no frames while its condition is false; a change made inside a
+// frame is seen in that frame's pass (when still to come) or in the one frame it asks for.
+TEST_F(TaskLifetime, APassiveWaitKeepsTheLoopAsleepAndWakesInTheFrameOfTheChange) {
+    auto* host = GameObject::Create("host")->AddComponent<Host>();
+    bool open = true;
+    int resumedInFrame = -1;
+    auto t = [](bool& o, int& at) -> Task {
+        co_await WaitUntilPassive([&o] { return !o; });
+        at = static_cast<int>(Time::frameCount());
+    };
+    host->StartCoroutine(t(open, resumedInFrame));
+    RunFrames(1);
+    EXPECT_FALSE(World::WantsNextFrame());
+    EXPECT_FALSE(Scheduler::SecondsUntilNextDeadline().has_value());
+    RunFrames(3);
+    EXPECT_EQ(resumedInFrame, -1);
+    // Closed after the frame's task pass (as a late update would): one more frame is asked for.
+    open = false;
+    EXPECT_TRUE(World::WantsNextFrame());
+    RunFrames(1);
+    EXPECT_EQ(resumedInFrame, static_cast<int>(Time::frameCount()));
+    EXPECT_FALSE(World::WantsNextFrame());
+}
+
+TEST_F(TaskLifetime, APolledWaitKeepsAskingForFrames) {
+    auto* host = GameObject::Create("host")->AddComponent<Host>();
+    auto t = []() -> Task { co_await WaitUntil([] { return false; }); };
+    host->StartCoroutine(t());
+    RunFrames(2);
+    EXPECT_TRUE(World::WantsNextFrame());
+}
+
 // Runners leave from anywhere in the scheduler's list, many at once and while a pass runs;
 // those that stay keep their order and their tasks.
 TEST_F(TaskLifetime, RunnersLeavingInAnyOrderLeaveTheOthersRunningInTheirOrder) {
