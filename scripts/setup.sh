@@ -12,7 +12,7 @@ PACKAGES=(
   nlohmann-json3-dev libfmt-dev libzip-dev
   libdbus-1-dev dbus dbus-daemon systemd
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils openbox
+  xvfb xauth xdotool x11-utils openbox python3
   libcli11-dev librsvg2-bin
   dpkg-dev desktop-file-utils appstream debootstrap
   mono-mcs mono-runtime

@@ -1,6 +1,8 @@
 // velqua-sim: the game on the headless backend, driven by a script.
-//   velqua-sim --data DIR [--clock 2026-12-24T10:00:00] [--lang ko|en] [--packaged DIR] --script FILE|-
+//   velqua-sim --data DIR [--clock 2026-12-24T10:00:00] [--lang ko|en] [--packaged DIR]
+//              [--size 1080x1920] [--frame-times FILE] --script FILE|-
 #include <CLI/CLI.hpp>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 
@@ -21,6 +23,11 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"ko", "en"}));
     cli.add_option("--packaged", options.packagedDir, "packaged data (default: the build's or installed one)")
         ->type_name("DIR");
+    std::string size;
+    cli.add_option("--size", size, "draw at another size (default 1080x1920)")->type_name("WIDTHxHEIGHT");
+    cli.add_option("--frame-times", options.frameTimesPath,
+                   "draw every changed frame and write one line a frame: frame, milliseconds, label")
+        ->type_name("FILE");
     cli.add_option("--script", script, "driver script, or - to read commands one line at a time (required)")
         ->type_name("FILE|-");
     try {
@@ -33,8 +40,18 @@ int main(int argc, char** argv) {
             std::cerr << "velqua-sim: " << name << " is required\nRun with --help for more information.\n";
             return 2;
         }
+    int width = 1080, height = 1920;
+    if (!size.empty()) {
+        char rest = 0;
+        if (std::sscanf(size.c_str(), "%dx%d%c", &width, &height, &rest) != 2 || width < 1 || height < 1 ||
+            width > 8192 || height > 8192) {
+            std::cerr << "velqua-sim: --size is WIDTHxHEIGHT, for example 540x960\n";
+            return 2;
+        }
+    }
     if (options.packagedDir.empty()) options.packagedDir = Velqua::GameHost::DefaultPackagedDir(argv[0]);
-    Velqua::SimDriver driver(options, Velqua::MakeHeadlessSimIO());
+    Velqua::SimDriver driver(options,
+                             Velqua::MakeHeadlessSimIO(width, height, !options.frameTimesPath.empty()));
     std::string error;
     if (!driver.Start(error)) {
         std::cerr << "velqua-sim: " << error << "\n";

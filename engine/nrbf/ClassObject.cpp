@@ -5,18 +5,39 @@
 namespace Velqua::Engine::Nrbf {
 
 ClassObject::ClassObject(std::string typeName, std::string library)
-    : Node(Kind::Class),
-      _layout(std::make_shared<ClassLayout>(ClassLayout{std::move(typeName), std::move(library), {}})) {}
+    : Node(Kind::Class), _layout(std::make_shared<ClassLayout>(std::move(typeName), std::move(library))) {}
 
 ClassObject::ClassObject(std::shared_ptr<const ClassLayout> layout)
     : Node(Kind::Class), _layout(std::move(layout)) {
     _values.resize(_layout->members.size());
 }
 
+void ClassLayout::IndexNames() {
+    byName.clear();
+    // A few members are found as fast by looking through them in order.
+    if (members.size() <= 6) return;
+    byName.reserve(members.size());
+    for (size_t i = 0; i < members.size(); ++i) byName.emplace(members[i].name, static_cast<uint32_t>(i));
+}
+
+std::optional<size_t> ClassLayout::IndexOf(std::string_view name) const {
+    if (!byName.empty()) {
+        auto it = byName.find(name);
+        if (it == byName.end()) return std::nullopt;
+        return it->second;
+    }
+    for (size_t i = 0; i < members.size(); ++i)
+        if (members[i].name == name) return i;
+    return std::nullopt;
+}
+
 ClassLayout& ClassObject::OwnLayout() {
-    // Copy on write: instances read from one metadata record share their layout.
+    // Copy on write: instances read from one metadata record share their layout. The
+    // caller changes the members, so the index goes.
     if (_layout.use_count() > 1) _layout = std::make_shared<ClassLayout>(*_layout);
-    return const_cast<ClassLayout&>(*_layout);
+    auto& layout = const_cast<ClassLayout&>(*_layout);
+    layout.DropIndex();
+    return layout;
 }
 
 MemberType ClassObject::MemberTypeAt(size_t index) const {
@@ -26,9 +47,7 @@ MemberType ClassObject::MemberTypeAt(size_t index) const {
 }
 
 std::optional<size_t> ClassObject::IndexOf(std::string_view name) const {
-    for (size_t i = 0; i < _layout->members.size(); ++i)
-        if (_layout->members[i].name == name) return i;
-    return std::nullopt;
+    return _layout->IndexOf(name);
 }
 
 const Value* ClassObject::Find(std::string_view name) const {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/nrbf/Node.h"
@@ -28,6 +29,26 @@ struct ClassLayout {
     std::string typeName;
     std::string library;  // "" for the system library
     std::vector<ClassMember> members;
+
+    ClassLayout() = default;
+    ClassLayout(std::string type, std::string lib) : typeName(std::move(type)), library(std::move(lib)) {}
+    // Copies and moves leave the name index behind: it points into the members it was made from.
+    ClassLayout(const ClassLayout& o) : typeName(o.typeName), library(o.library), members(o.members) {}
+    ClassLayout(ClassLayout&& o) noexcept
+        : typeName(std::move(o.typeName)), library(std::move(o.library)), members(std::move(o.members)) {
+        o.byName.clear();
+    }
+    ClassLayout& operator=(const ClassLayout&) = delete;
+    ClassLayout& operator=(ClassLayout&&) = delete;
+
+    // Looks members up by name through an index once the member list is complete (a
+    // layout read from a stream is shared by all its instances, so the index is made once).
+    void IndexNames();
+    void DropIndex() { byName.clear(); }
+    std::optional<size_t> IndexOf(std::string_view name) const;
+
+private:
+    std::unordered_map<std::string_view, uint32_t> byName;
 };
 
 class ClassObject final : public Node {

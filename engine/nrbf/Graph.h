@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -19,8 +20,9 @@ namespace Velqua::Engine::Nrbf {
 class Graph {
 public:
     Graph() = default;
+    ~Graph();
     Graph(Graph&&) noexcept = default;
-    Graph& operator=(Graph&&) noexcept = default;
+    Graph& operator=(Graph&& other) noexcept;
     Graph(const Graph&) = delete;
     Graph& operator=(const Graph&) = delete;
 
@@ -47,15 +49,26 @@ public:
     void AddShared(std::string key, Node* node);
 
 private:
-    std::vector<std::unique_ptr<Node>> _nodes;
+    // The nodes live in blocks of one arena (a read graph has hundreds of small nodes);
+    // the graph runs their destructors and frees the blocks together.
+    std::unique_ptr<std::pmr::monotonic_buffer_resource> _arena;
+    std::vector<Node*> _nodes;
     std::unordered_map<std::string, Node*> _shared;
     Value _root;
 
-    template <class T>
-    T* Keep(std::unique_ptr<T> node) {
-        T* raw = node.get();
-        _nodes.push_back(std::move(node));
-        return raw;
+    void Clear() noexcept;
+    template <class T, class... Args>
+    T* Make(Args&&... args) {
+        if (!_arena) _arena = std::make_unique<std::pmr::monotonic_buffer_resource>(4096);
+        void* at = _arena->allocate(sizeof(T), alignof(T));
+        T* node = new (at) T(std::forward<Args>(args)...);
+        try {
+            _nodes.push_back(node);
+        } catch (...) {
+            node->~T();
+            throw;
+        }
+        return node;
     }
 };
 

@@ -1,5 +1,6 @@
 #include "engine/nrbf/NrbfReader.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -80,12 +81,12 @@ public:
         if (_pos != _size && !_settings.allowTrailingBytes)
             return Fail(std::to_string(_size - _pos) + " bytes follow MessageEnd");
         if (!Resolve()) return false;
-        auto root = _objects.find(_rootId);
-        if (root == _objects.end()) {
+        Node* root = _objects.Find(_rootId);
+        if (!root) {
             _pos = 1;
             return Fail("the root object id " + std::to_string(_rootId) + " is not in the stream");
         }
-        _graph.SetRoot(Value(root->second));
+        _graph.SetRoot(Value(root));
         return true;
     }
 
@@ -117,7 +118,37 @@ private:
     Graph _graph;
     int32_t _rootId = 0;
     size_t _consumed = 0;
-    std::unordered_map<int32_t, Node*> _objects;
+    // Objects by id. Writers number objects from 1 with few gaps, so small ids sit in a
+    // vector; far-off ones (any int32 is legal) in a map.
+    class ObjectTable {
+    public:
+        size_t size() const { return _count; }
+        Node* Find(int32_t id) const {
+            if (id > 0 && static_cast<size_t>(id) < _dense.size() && _dense[static_cast<size_t>(id)])
+                return _dense[static_cast<size_t>(id)];
+            if (_sparse.empty()) return nullptr;
+            auto it = _sparse.find(id);
+            return it == _sparse.end() ? nullptr : it->second;
+        }
+        bool Insert(int32_t id, Node* node) {
+            if (Find(id)) return false;
+            auto at = static_cast<size_t>(id);
+            if (id > 0 && at < 2 * _count + 1024) {
+                if (at >= _dense.size()) _dense.resize(std::max(at + 1, 2 * _dense.size()));
+                _dense[at] = node;
+            } else {
+                _sparse.emplace(id, node);
+            }
+            ++_count;
+            return true;
+        }
+
+    private:
+        std::vector<Node*> _dense;
+        std::unordered_map<int32_t, Node*> _sparse;
+        size_t _count = 0;
+    };
+    ObjectTable _objects;
     std::unordered_map<int32_t, std::string> _libraries;
     std::unordered_map<int32_t, std::shared_ptr<const ClassLayout>> _metadata;
     std::vector<Fixup> _fixups;
@@ -253,7 +284,7 @@ private:
         if (id == 0) return FailAt(at + 1, "object id 0 is reserved for null");
         if (_objects.size() >= _settings.maxObjects)
             return FailAt(at, "more than " + std::to_string(_settings.maxObjects) + " objects");
-        if (!_objects.emplace(id, node).second)
+        if (!_objects.Insert(id, node))
             return FailAt(at + 1, "object id " + std::to_string(id) + " is used twice");
         node->SetStreamId(id);
         return true;
@@ -405,6 +436,7 @@ private:
                 int32_t library;
                 if (!I32(library, "a class record") || !LibraryName(library, built->library)) return nullptr;
             }
+            built->IndexNames();
             layout = std::move(built);
         }
         if (!AddSlots(layout->members.size(), at)) return nullptr;
@@ -462,13 +494,13 @@ private:
                 case RecordType::MemberReference: {
                     int32_t id;
                     if (!I32(id, "MemberReference")) return false;
-                    auto it = _objects.find(id);
-                    if (it == _objects.end()) {
+                    Node* target = _objects.Find(id);
+                    if (!target) {
                         item.forward = true;
                         item.forwardId = id;
                         return true;
                     }
-                    item.value = Referenced(it->second);
+                    item.value = Referenced(target);
                     break;
                 }
                 case RecordType::MemberPrimitiveTyped: {
@@ -657,11 +689,11 @@ private:
 
     bool Resolve() {
         for (const Fixup& f : _fixups) {
-            auto it = _objects.find(f.id);
-            if (it == _objects.end())
+            Node* found = _objects.Find(f.id);
+            if (!found)
                 return FailAt(f.offset, "MemberReference to object id " + std::to_string(f.id) +
                                             ", which the stream never defines");
-            Value target = Referenced(it->second);
+            Value target = Referenced(found);
             const MemberType* declared = nullptr;
             Value* slot;
             if (f.holder->NodeKind() == Node::Kind::Class) {

@@ -31,8 +31,11 @@ public:
 private:
     static std::vector<TaskRunner*>& Runners();
     static bool IsDue(const TaskState& s, TaskPhase phase);
+    // Closes the gaps runners left, keeping the order the rest were registered in.
+    static void Compact();
     static inline uint64_t _nextId = 0;
     static inline size_t _removed = 0;
+    static inline int _runDepth = 0;
 };
 
 }  // namespace Velqua::Engine

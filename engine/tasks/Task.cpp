@@ -158,7 +158,7 @@ void WaitForFixedUpdate::await_suspend(std::coroutine_handle<TaskPromise> h) con
 }
 
 void WaitUntil::await_suspend(std::coroutine_handle<TaskPromise> h) noexcept {
-    Suspend(h, WaitKind::Predicate);
+    Suspend(h, _polling == Polling::Passive ? WaitKind::PassivePredicate : WaitKind::Predicate);
     if (TaskState* s = StateOf(h)) {
         s->predicate = std::move(_pred);
         s->predicateUntil = _until;
@@ -174,16 +174,32 @@ std::vector<TaskRunner*>& Scheduler::Runners() {
 }
 
 void Scheduler::Register(TaskRunner* r) {
-    Runners().push_back(r);
+    auto& rs = Runners();
+    r->_slot = rs.size();
+    rs.push_back(r);
 }
 
+// A runner knows its slot, so leaving costs the same however many runners there are. The
+// gaps are closed once they are as many as the runners left (outside a pass over them),
+// which keeps the passes over the list and the closing itself in proportion to the runners.
 void Scheduler::Unregister(TaskRunner* r) {
     auto& rs = Runners();
-    auto it = std::find(rs.begin(), rs.end(), r);
-    if (it != rs.end()) {
-        *it = nullptr;
-        ++_removed;
+    if (r->_slot >= rs.size() || rs[r->_slot] != r) return;
+    rs[r->_slot] = nullptr;
+    ++_removed;
+    if (_runDepth == 0 && _removed > 32 && _removed * 2 > rs.size()) Compact();
+}
+
+void Scheduler::Compact() {
+    auto& rs = Runners();
+    size_t n = 0;
+    for (TaskRunner* r : rs) {
+        if (!r) continue;
+        r->_slot = n;
+        rs[n++] = r;
     }
+    rs.resize(n);
+    _removed = 0;
 }
 
 namespace {
@@ -208,6 +224,7 @@ bool Scheduler::IsDue(const TaskState& s, TaskPhase phase) {
         case WaitKind::FixedUpdate:
             return phase == TaskPhase::FixedUpdate && Time::frameCount() >= s.frame;
         case WaitKind::Predicate:
+        case WaitKind::PassivePredicate:
             return phase == TaskPhase::Update && Time::frameCount() > s.frame && s.predicate &&
                    s.predicate() == s.predicateUntil;
     }
@@ -239,6 +256,7 @@ void Scheduler::Resume(TaskState& s) {
 
 void Scheduler::Run(TaskPhase phase) {
     auto& rs = Runners();
+    ++_runDepth;
     // Runners and tasks added while this runs are looked at too; removed ones are skipped.
     for (size_t i = 0; i < rs.size(); ++i) {
         TaskRunner* r = rs[i];
@@ -261,10 +279,7 @@ void Scheduler::Run(TaskPhase phase) {
             }
         }
     }
-    if (_removed > 64) {
-        std::erase(rs, nullptr);
-        _removed = 0;
-    }
+    if (--_runDepth == 0 && _removed > 32 && _removed * 2 > rs.size()) Compact();
 }
 
 bool Scheduler::WantsNextFrame() {
@@ -279,6 +294,10 @@ bool Scheduler::WantsNextFrame() {
                 case WaitKind::FixedUpdate:
                 case WaitKind::Predicate:
                     return true;
+                case WaitKind::PassivePredicate:
+                    // It became true after its look in the last frame: one more frame resumes it.
+                    if (s->predicate && s->predicate() == s->predicateUntil) return true;
+                    break;
                 default:
                     break;
             }

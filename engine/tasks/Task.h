@@ -17,7 +17,16 @@ namespace Velqua::Engine {
 class TaskRunner;
 struct TaskPromise;
 
-enum class WaitKind { Ready, NextFrame, Seconds, Realtime, EndOfFrame, FixedUpdate, Predicate };
+enum class WaitKind {
+    Ready,
+    NextFrame,
+    Seconds,
+    Realtime,
+    EndOfFrame,
+    FixedUpdate,
+    Predicate,
+    PassivePredicate
+};
 
 // The shared state of one started task (its outermost coroutine and whatever it awaits).
 struct TaskState {
@@ -122,6 +131,7 @@ private:
     friend struct TaskPromise;
     void Finish(TaskState* s);
     std::vector<std::shared_ptr<TaskState>> _tasks;
+    size_t _slot = 0;  // where the scheduler keeps this runner
 };
 
 // ---- awaitables ----
@@ -174,11 +184,16 @@ struct WaitForFixedUpdate {
     void await_resume() const noexcept {}
 };
 
-// Waits until the predicate holds (checked once a frame, from the next frame on).
+// Waits until the predicate holds (checked once a frame, from the next frame on). A
+// polled wait keeps the frames coming while it waits; a passive one is looked at only in
+// frames that run anyway and when the loop is about to sleep, so it costs nothing while
+// the game is still: for conditions that change only inside frames (the title closing, a
+// popup going away), never for ones a clock or another thread changes.
 class WaitUntil {
 public:
-    explicit WaitUntil(std::function<bool()> pred, bool until = true)
-        : _pred(std::move(pred)), _until(until) {}
+    enum class Polling { EveryFrame, Passive };
+    explicit WaitUntil(std::function<bool()> pred, bool until = true, Polling polling = Polling::EveryFrame)
+        : _pred(std::move(pred)), _until(until), _polling(polling) {}
     bool await_ready() const { return _pred() == _until; }
     void await_suspend(std::coroutine_handle<TaskPromise> h) noexcept;
     void await_resume() const noexcept {}
@@ -186,7 +201,13 @@ public:
 private:
     std::function<bool()> _pred;
     bool _until;
+    Polling _polling;
 };
+
+// Waits until the predicate holds without asking for frames (see WaitUntil).
+inline WaitUntil WaitUntilPassive(std::function<bool()> pred) {
+    return WaitUntil(std::move(pred), true, WaitUntil::Polling::Passive);
+}
 
 // Waits while the predicate holds.
 inline WaitUntil WaitWhile(std::function<bool()> pred) {

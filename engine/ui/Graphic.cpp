@@ -1,13 +1,19 @@
 #include "engine/ui/Graphic.h"
 
 #include "engine/scene/World.h"
+#include "engine/ui/ScreenCover.h"
 
 namespace Velqua::Engine {
+
+void Graphic::MarkChanged() const {
+    if (!isActiveAndEnabled() || ScreenCover::Hides(*this)) return;
+    World::MarkVisualChange();
+}
 
 void Graphic::SetColor(Color c) {
     if (c == _color) return;
     _color = c;
-    World::MarkVisualChange();
+    MarkChanged();
 }
 
 void Graphic::SetRaycastTarget(bool on) {
@@ -17,7 +23,7 @@ void Graphic::SetRaycastTarget(bool on) {
 void Graphic::SetTint(Color c) {
     if (c == _tint) return;
     _tint = c;
-    World::MarkVisualChange();
+    MarkChanged();
 }
 
 Color Graphic::drawColor() const {

@@ -1,7 +1,7 @@
 // The base of everything the UI draws (images, texts): a colour, whether it takes the
 // pointer (raycast target), and a tint that buttons set for their pressed and disabled
-// looks. Any change marks a visual change so the loop redraws. A graphic covers its
-// object's layout rectangle, which is also where it takes the pointer — a fully
+// looks. Any change that can be seen marks a visual change so the loop redraws. A graphic
+// covers its object's layout rectangle, which is also where it takes the pointer — a fully
 // transparent graphic still blocks whatever lies under it.
 #pragma once
 
@@ -31,6 +31,9 @@ public:
     static ScreenQuad MapRect(const Affine2D& localToScreen, const Rect& r);
 
 protected:
+    // Asks for a redraw, unless nobody can see this graphic: its object inactive or it not
+    // enabled (showing it redraws), or an opaque full-screen cover drawn over it.
+    void MarkChanged() const;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;

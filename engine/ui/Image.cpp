@@ -9,39 +9,39 @@ namespace Velqua::Engine {
 void Image::SetSprite(Sprite sprite) {
     if (sprite == _sprite) return;
     _sprite = std::move(sprite);
-    World::MarkVisualChange();
+    MarkChanged();
 }
 
 void Image::SetType(Type type) {
     _type = type;
-    World::MarkVisualChange();
+    MarkChanged();
 }
 
 void Image::SetFillMethod(FillMethod method) {
     _fillMethod = method;
-    World::MarkVisualChange();
+    MarkChanged();
 }
 
 void Image::SetFillAmount(float amount) {
     amount = std::clamp(amount, 0.0f, 1.0f);
     if (amount == _fillAmount) return;
     _fillAmount = amount;
-    World::MarkVisualChange();
+    MarkChanged();
 }
 
 void Image::SetFillOrigin(int origin) {
     _fillOrigin = origin;
-    World::MarkVisualChange();
+    MarkChanged();
 }
 
 void Image::SetFillClockwise(bool clockwise) {
     _fillClockwise = clockwise;
-    World::MarkVisualChange();
+    MarkChanged();
 }
 
 void Image::SetPreserveAspect(bool on) {
     _preserveAspect = on;
-    World::MarkVisualChange();
+    MarkChanged();
 }
 
 void Image::SetNativeSize() {

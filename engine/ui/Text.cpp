@@ -11,7 +11,7 @@ Text::Text() {
 
 void Text::Changed() {
     _layoutValid = false;
-    World::MarkVisualChange();
+    MarkChanged();
 }
 
 void Text::SetText(std::string text) {

@@ -88,7 +88,9 @@ bool FarmFlowerPot::TitleScreenUp() {
 }
 
 Engine::Task FarmFlowerPot::AskSeedAfterTitle() {
-    co_await Engine::WaitUntil([] { return !TitleScreenUp(); });
+    // The title closes inside a frame (its animation ends, or the scene goes): the wait
+    // looks then, and keeps no frames running while the title sits still.
+    co_await Engine::WaitUntilPassive([] { return !TitleScreenUp(); });
     AskSeed();
 }
 

@@ -321,7 +321,9 @@ void Lobby::RecheckAlarmPopup() {
 
 Engine::Task Lobby::RecheckRoutine() {
     co_await Engine::NextFrame{};
-    co_await Engine::WaitUntil([this] { return IsQuietForAlarm(); });
+    // What makes it quiet (coins landing, a drag ending, a dialog closing) happens inside
+    // frames: the wait looks then, and keeps no frames running while a notice waits.
+    co_await Engine::WaitUntilPassive([this] { return IsQuietForAlarm(); });
     _alarmWait = {};
     ShowAlarmPopup();
 }
@@ -335,7 +337,7 @@ void Lobby::AddAlarmPopup(SequenceAlarmParam param) {
 }
 
 Engine::Task Lobby::WaitQuietRoutine() {
-    co_await Engine::WaitUntil([this] { return IsQuietForAlarm(); });
+    co_await Engine::WaitUntilPassive([this] { return IsQuietForAlarm(); });
     _alarmWait = {};
     if (!_currentAlarmPopup.Get()) ShowAlarmPopup();
 }

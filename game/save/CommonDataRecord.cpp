@@ -1,7 +1,7 @@
 #include "game/save/CommonDataRecord.h"
 
+#include <cstdint>
 #include <map>
-#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -325,13 +325,46 @@ namespace {
 // The members of each of the game's own classes as this writer lays them out: name → type.
 using Schema = std::map<std::string, std::map<std::string, MemberType>>;
 
-void CollectClasses(const Value& v, std::vector<const ClassObject*>& out, std::set<const void*>& seen) {
+// The nodes met so far: an open-addressed table sized for the graph (no allocation a node).
+class SeenNodes {
+public:
+    explicit SeenNodes(size_t nodes) {
+        size_t n = 16;
+        while (n < nodes * 2) n *= 2;
+        _slots.assign(n, nullptr);
+    }
+    // False when the node was there already.
+    bool insert(const void* p) {
+        size_t mask = _slots.size() - 1;
+        size_t i = (reinterpret_cast<uintptr_t>(p) >> 4) * 0x9E3779B97F4A7C15ull & mask;
+        while (_slots[i]) {
+            if (_slots[i] == p) return false;
+            i = (i + 1) & mask;
+        }
+        _slots[i] = p;
+        if (++_count * 2 > _slots.size()) Grow();
+        return true;
+    }
+
+private:
+    void Grow() {
+        std::vector<const void*> old = std::move(_slots);
+        _slots.assign(old.size() * 2, nullptr);
+        _count = 0;
+        for (const void* p : old)
+            if (p) insert(p);
+    }
+    std::vector<const void*> _slots;
+    size_t _count = 0;
+};
+
+void CollectClasses(const Value& v, std::vector<const ClassObject*>& out, SeenNodes& seen) {
     if (const ClassObject* c = v.AsClass()) {
-        if (!seen.insert(c).second) return;
+        if (!seen.insert(c)) return;
         out.push_back(c);
         for (const Value& m : c->Values()) CollectClasses(m, out, seen);
     } else if (const ArrayObject* a = v.AsArray()) {
-        if (!seen.insert(a).second) return;
+        if (!seen.insert(a)) return;
         for (const Value& e : a->Elements()) CollectClasses(e, out, seen);
     }
 }
@@ -351,7 +384,7 @@ const Schema& WriterSchema() {
         Graph g;
         g.SetRoot(Value(CommonDataRecord::ToGraph(d, g)));
         std::vector<const ClassObject*> classes;
-        std::set<const void*> seen;
+        SeenNodes seen(g.NodeCount());
         CollectClasses(g.Root(), classes, seen);
         Schema s;
         for (const ClassObject* c : classes) {
@@ -377,20 +410,22 @@ bool MayBeMissing(const std::string& typeName, const std::string& member) {
 // read at all.
 bool MatchesWriterSchema(const Graph& graph, std::string& reason) {
     std::vector<const ClassObject*> classes;
-    std::set<const void*> seen;
+    classes.reserve(graph.NodeCount());
+    SeenNodes seen(graph.NodeCount());
     CollectClasses(graph.Root(), classes, seen);
     const Schema& schema = WriterSchema();
+    // Instances read from one class record share its layout (the thirty fruit slots): a
+    // layout is looked at once.
+    SeenNodes checked(16);
     for (const ClassObject* c : classes) {
-        if (c->IsSystem()) continue;
+        if (c->IsSystem() || !checked.insert(c->Layout().get())) continue;
         auto known = schema.find(c->TypeName());
         if (known == schema.end()) {
             reason = "a class this game does not write: " + c->TypeName();
             return false;
         }
-        std::set<std::string> present;
         for (size_t i = 0; i < c->MemberCount(); ++i) {
             const std::string& name = c->MemberName(i);
-            present.insert(name);
             auto member = known->second.find(name);
             if (member == known->second.end()) {
                 reason = "member " + name + " is not in the type " + c->TypeName();
@@ -405,7 +440,7 @@ bool MatchesWriterSchema(const Graph& graph, std::string& reason) {
             }
         }
         for (const auto& [name, type] : known->second)
-            if (!present.count(name) && !MayBeMissing(c->TypeName(), name)) {
+            if (!c->Has(name) && !MayBeMissing(c->TypeName(), name)) {
                 reason = "member " + name + " of " + c->TypeName() + " is missing";
                 return false;
             }

@@ -10,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ScreenCover.h"
 #include "engine/ui/Text.h"
 #include "game/shell/DynamicScreen.h"
 #include "game/ui/UiBuild.h"
@@ -59,7 +60,9 @@ InitScreen* BuildInitScreen(GameObject* canvas) {
     go->transform().SetAnchors({0, 0}, {1, 1});
     auto* screen = go->AddComponent<InitScreen>();
 
-    FullScreenImage("background", go, "title/title_bg.svg");
+    // The opaque background hides the garden built behind it: the garden's changes there
+    // ask for no redraw until the title fades.
+    FullScreenImage("background", go, "title/title_bg.svg")->AddComponent<Engine::ScreenCover>();
     // The logo is 900 x 500, its top-left at (90, 260) of the design.
     GameObject* logo = GameObject::CreateRect("logo", go, {900, 500});
     logo->transform().SetAnchoredPosition({0, 960.0f - 260.0f - 250.0f});

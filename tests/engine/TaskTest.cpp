@@ -170,3 +170,70 @@ TEST_F(TaskLifetime, IdleLoopKnowsTheNextDeadline) {
     ASSERT_TRUE(next.has_value());
     EXPECT_NEAR(*next, 1.0 - 1.0 / 60.0, 1e-6);
 }
+
+// A passive wait asks for no frames while its condition is false; a change made inside a
+// frame is seen in that frame's pass (when still to come) or in the one frame it asks for.
+TEST_F(TaskLifetime, APassiveWaitKeepsTheLoopAsleepAndWakesInTheFrameOfTheChange) {
+    auto* host = GameObject::Create("host")->AddComponent<Host>();
+    bool open = true;
+    int resumedInFrame = -1;
+    auto t = [](bool& o, int& at) -> Task {
+        co_await WaitUntilPassive([&o] { return !o; });
+        at = static_cast<int>(Time::frameCount());
+    };
+    host->StartCoroutine(t(open, resumedInFrame));
+    RunFrames(1);
+    EXPECT_FALSE(World::WantsNextFrame());
+    EXPECT_FALSE(Scheduler::SecondsUntilNextDeadline().has_value());
+    RunFrames(3);
+    EXPECT_EQ(resumedInFrame, -1);
+    // Closed after the frame's task pass (as a late update would): one more frame is asked for.
+    open = false;
+    EXPECT_TRUE(World::WantsNextFrame());
+    RunFrames(1);
+    EXPECT_EQ(resumedInFrame, static_cast<int>(Time::frameCount()));
+    EXPECT_FALSE(World::WantsNextFrame());
+}
+
+TEST_F(TaskLifetime, APolledWaitKeepsAskingForFrames) {
+    auto* host = GameObject::Create("host")->AddComponent<Host>();
+    auto t = []() -> Task { co_await WaitUntil([] { return false; }); };
+    host->StartCoroutine(t());
+    RunFrames(2);
+    EXPECT_TRUE(World::WantsNextFrame());
+}
+
+// Runners leave from anywhere in the scheduler's list, many at once and while a pass runs;
+// those that stay keep their order and their tasks.
+TEST_F(TaskLifetime, RunnersLeavingInAnyOrderLeaveTheOthersRunningInTheirOrder) {
+    std::vector<int> order;
+    auto tick = [](std::vector<int>& log, int id) -> Task {
+        for (;;) {
+            co_await NextFrame{};
+            log.push_back(id);
+        }
+    };
+    const size_t before = Scheduler::taskCount();
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 300; ++i) {
+        GameObject* go = GameObject::Create("h" + std::to_string(i));
+        go->AddComponent<Host>()->StartCoroutine(tick(order, i));
+        objects.push_back(go);
+    }
+    // Every third goes now, then, from inside a task, the first half of what is left.
+    for (int i = 0; i < 300; i += 3) GameObject::DestroyImmediate(objects[i]);
+    std::vector<int> left;
+    for (int i = 0; i < 300; ++i)
+        if (i % 3 != 0) left.push_back(i);
+    auto killer = [](std::vector<GameObject*>& objs, const std::vector<int>& ids) -> Task {
+        co_await NextFrame{};
+        for (size_t k = 0; k < ids.size() / 2; ++k) GameObject::DestroyImmediate(objs[ids[k]]);
+    };
+    GameObject::Create("killer")->AddComponent<Host>()->StartCoroutine(killer(objects, left));
+    RunFrames(1);
+    order.clear();
+    RunFrames(1);
+    std::vector<int> want(left.begin() + static_cast<long>(left.size() / 2), left.end());
+    EXPECT_EQ(order, want);
+    EXPECT_EQ(Scheduler::taskCount(), before + want.size());
+}
