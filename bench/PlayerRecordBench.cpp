@@ -4,9 +4,13 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
@@ -115,6 +119,15 @@ void BM_EncodeRecord(benchmark::State& state) {
         benchmark::DoNotOptimize(bytes);
     }
     state.counters["bytes"] = static_cast<double>(size);
+    // The bench table decodes this record with the reference reader too.
+    if (const char* out = std::getenv("VELQUA_RECORD_WRITE")) {
+        auto bytes = RecordBytes::Encode(*d, reason);
+        std::ofstream f(out, std::ios::binary);
+        if (bytes)
+            f.write(reinterpret_cast<const char*>(bytes->data()),
+                    static_cast<std::streamsize>(bytes->size()));
+        if (!bytes || !f) state.SkipWithError("the record file was not written");
+    }
 }
 BENCHMARK(BM_EncodeRecord)->Unit(benchmark::kMicrosecond);
 
@@ -129,6 +142,30 @@ void BM_DecodeRecord(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DecodeRecord)->Unit(benchmark::kMicrosecond);
+
+// Decoding a record file as it stands (VELQUA_RECORD_FILE names it: a file the reference
+// .NET writer made, or the one BM_EncodeRecord writes), bytes to the player record.
+void BM_DecodeRecordFile(benchmark::State& state) {
+    SetUpOnce();
+    const char* path = std::getenv("VELQUA_RECORD_FILE");
+    if (!path) {
+        state.SkipWithError("VELQUA_RECORD_FILE names no file");
+        return;
+    }
+    std::ifstream f(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::string reason;
+    for (auto _ : state) {
+        CommonData loaded;
+        if (!RecordBytes::Decode(bytes, loaded, reason)) {
+            state.SkipWithError(("not decoded: " + reason).c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(loaded);
+    }
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_DecodeRecordFile)->Unit(benchmark::kMicrosecond);
 
 // Away for a year with empty slots, the food long gone and the stats' times a year old;
 // the happiness protection lasts the whole year.

@@ -12,7 +12,7 @@ PACKAGES=(
   nlohmann-json3-dev libfmt-dev libzip-dev
   libdbus-1-dev dbus dbus-daemon systemd
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool
+  xvfb xauth xdotool python3
   mono-mcs mono-runtime
 )
 

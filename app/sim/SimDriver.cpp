@@ -1,5 +1,6 @@
 #include "app/sim/SimDriver.h"
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -104,6 +105,14 @@ bool SimDriver::Start(std::string& error) {
         error = "--clock: not a date-time: " + _options.clockStart;
         return false;
     }
+    if (!_options.frameTimesPath.empty()) {
+        _frameTimes = std::make_unique<std::ofstream>(_options.frameTimesPath);
+        if (!*_frameTimes) {
+            error = "--frame-times: cannot write " + _options.frameTimesPath;
+            return false;
+        }
+        *_frameTimes << "# frame\tms\tmark\n";
+    }
     _clock = std::make_shared<Engine::VirtualClock>(start);
     _dialog = std::make_shared<Engine::DesktopNativeDialog>();
     Engine::NativeDialog::SetCurrent(_dialog);
@@ -133,7 +142,14 @@ bool SimDriver::Start(std::string& error) {
 }
 
 void SimDriver::Frame(double dt) {
-    Engine::World::Step(dt);
+    if (_frameTimes) {
+        auto t0 = std::chrono::steady_clock::now();
+        Engine::World::Step(dt);
+        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        *_frameTimes << Engine::Time::frameCount() << '\t' << ms << '\t' << _mark << '\n';
+    } else {
+        Engine::World::Step(dt);
+    }
     _clock->Advance(Engine::TimeSpan::FromSeconds(dt));
     _adverts->Advance(Engine::Time::time());
     _store->Advance(Engine::Time::time());
@@ -269,6 +285,12 @@ bool SimDriver::Execute(const std::string& rawLine, std::string& error) {
             return false;
         }
         RunFor(s);
+        return true;
+    }
+    if (cmd == "mark") {
+        // mark LABEL: the frames from here on are listed under LABEL in the frame timings.
+        if (!need(2)) return false;
+        _mark = w[1];
         return true;
     }
     if (cmd == "clock") {

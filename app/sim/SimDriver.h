@@ -3,6 +3,7 @@
 // dump, ad, store, preview). Each command either succeeds or stops the script with a message.
 #pragma once
 
+#include <fstream>
 #include <functional>
 #include <istream>
 #include <memory>
@@ -44,6 +45,9 @@ public:
         std::string packagedDir;
         std::string clockStart;  // ISO 8601 local time; "" = 2026-12-24T10:00:00
         std::string language;
+        // When set, one line per frame: frame number, milliseconds the frame took (its
+        // update and, when something changed, its drawing) and the current mark.
+        std::string frameTimesPath;
     };
     SimDriver(Options options, SimIO io);
     ~SimDriver();
@@ -78,6 +82,8 @@ private:
     std::shared_ptr<Engine::ScriptedAnalytics> _analytics;
     std::shared_ptr<Engine::ScriptedReachability> _reachability;
     std::vector<std::string> _logLines;
+    std::unique_ptr<std::ofstream> _frameTimes;
+    std::string _mark = "-";
     int _logSink = 0;
     bool _quit = false;
     std::shared_ptr<Engine::ScriptedStore> _store;

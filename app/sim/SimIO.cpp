@@ -15,15 +15,15 @@ namespace Velqua {
 // The driver draws with the software renderer at the design size; pictures and fonts are
 // read from the packaged folder the host sets at launch. The display exists before the
 // game does, so pictures built at launch already know their sizes.
-SimIO MakeHeadlessSimIO() {
-    auto display = std::make_shared<Engine::Backend::HeadlessDisplay>(1080, 1920);
+SimIO MakeHeadlessSimIO(int width, int height, bool drawEveryFrame) {
+    auto display = std::make_shared<Engine::Backend::HeadlessDisplay>(width, height);
     SimIO io;
     if (!display->ok()) return io;
     display->renderer().InstallAsActive();
-    io.onLaunch = [display] {
+    io.onLaunch = [display, drawEveryFrame] {
         // A launch starts a fresh world: hook the UI's input into its frames again.
         Engine::UiFrame::Reset();
-        display->Install();
+        display->Install(drawEveryFrame);
         display->Invalidate();
     };
     io.pointerDown = [](float x, float y) {

@@ -5,6 +5,8 @@
 
 namespace Velqua {
 
-SimIO MakeHeadlessSimIO();
+// Draws at width x height output pixels. With drawEveryFrame each frame that changed is
+// drawn as a window would draw it (for frame timings); otherwise only shots draw.
+SimIO MakeHeadlessSimIO(int width = 1080, int height = 1920, bool drawEveryFrame = false);
 
 }  // namespace Velqua

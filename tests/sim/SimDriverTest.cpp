@@ -1022,3 +1022,51 @@ TEST(SimDriver, TheDumpListsTheScheduledRemindersAnalyticsAndReachability) {
     }
     EXPECT_TRUE(dump("back.json")["services"]["notifications"].empty());
 }
+
+// The frame timings: one line a frame, numbered in order, under the label of the last mark;
+// drawing at a smaller size leaves input and dumps in design coordinates.
+TEST(SimDriver, FrameTimesListEveryFrameUnderItsMarkAtAnyDrawingSize) {
+    Velqua::Test::TempDir tmp;
+    auto script = tmp.path() / "frames.sim";
+    std::ofstream(script) << "wait 1.5s\nmark before\nwait 5f\nmark start\nclick buttonStart\nmark -\n"
+                             "wait 1s\ndump started.json\n";
+    auto times = tmp.path() / "frames.tsv";
+    SimRun r = RunSim((tmp.path() / "data").string(), script.string(), tmp.str(), "",
+                      "--size 540x960 --frame-times '" + times.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto started = nlohmann::json::parse(std::ifstream(tmp.path() / "started.json"));
+    EXPECT_EQ(FindByPath(started["ui"], "InitScreen"), nullptr) << "the click missed the start button";
+    std::ifstream in(times);
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    EXPECT_EQ(line, "# frame\tms\tmark");
+    std::map<std::string, int> perMark;
+    long last = 0;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        long frame;
+        double ms;
+        std::string mark;
+        ASSERT_TRUE(fields >> frame >> ms >> mark) << line;
+        EXPECT_EQ(frame, last + 1) << line;
+        EXPECT_GE(ms, 0.0);
+        last = frame;
+        ++perMark[mark];
+    }
+    // Five frames' time: fewer steps when nothing moves (the driver jumps to the next deadline).
+    EXPECT_GE(perMark["before"], 1);
+    EXPECT_LE(perMark["before"], 5);
+    EXPECT_EQ(perMark["start"], 2);  // the press and the release
+    EXPECT_GT(perMark["-"], 2);
+}
+
+TEST(SimDriver, ABadDrawingSizeIsRefused) {
+    Velqua::Test::TempDir tmp;
+    auto script = tmp.path() / "s.sim";
+    std::ofstream(script) << "wait 1f\n";
+    for (const char* size : {"540", "0x960", "axb", "540x960x2"}) {
+        SimRun r = RunSim((tmp.path() / "data").string(), script.string(), tmp.str(), "",
+                          std::string("--size ") + size);
+        EXPECT_EQ(r.status, 2) << size << ": " << r.out;
+    }
+}
