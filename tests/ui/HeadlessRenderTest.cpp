@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "backends/common/FontLibrary.h"
 #include "backends/headless/HeadlessDisplay.h"
 #include "engine/core/Log.h"
 #include "engine/render/LayerMask.h"
@@ -260,3 +261,26 @@ TEST_F(HeadlessRender, RotatedPicturesTurnAboutTheirPivot) {
 }
 
 }  // namespace
+
+// One face per font file is sized to each request: measurements and drawings at a size must
+// be those of a face opened at that size, whatever sizes came before.
+TEST(FontSizes, OneFaceServesEverySizeAsAFreshOneWould) {
+    Velqua::Engine::Backend::FontLibrary shared("");
+    if (!shared.HasFonts(Font())) GTEST_SKIP() << "no font installed";
+    const std::string text = "Velqua 정원 42";
+    for (int px : {20, 64, 20, 33, 97, 64, 12}) {
+        SCOPED_TRACE(px);
+        Velqua::Engine::Backend::FontLibrary fresh("");
+        EXPECT_EQ(shared.Measure(Font(), px, text), fresh.Measure(Font(), px, text));
+        FontMetrics a = shared.Metrics(Font(), px), b = fresh.Metrics(Font(), px);
+        EXPECT_EQ(a.ascent, b.ascent);
+        EXPECT_EQ(a.lineHeight, b.lineHeight);
+        SDL_Surface* sa = shared.Render(Font(), px, text);
+        SDL_Surface* sb = fresh.Render(Font(), px, text);
+        ASSERT_TRUE(sa && sb);
+        EXPECT_EQ(sa->w, sb->w);
+        EXPECT_EQ(sa->h, sb->h);
+        SDL_FreeSurface(sa);
+        SDL_FreeSurface(sb);
+    }
+}
