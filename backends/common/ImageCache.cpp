@@ -7,10 +7,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string_view>
 
 #include "engine/core/Log.h"
+#include "engine/core/WholeFile.h"
 #include "engine/platform/Application.h"
 
 namespace Velqua::Engine::Backend {
@@ -21,7 +21,7 @@ constexpr int kMaxRasterSide = 4096;
 constexpr size_t kMaxRastersPerPicture = 3;
 constexpr uint64_t kForgetAfterFrames = 600;
 
-bool LooksLikeSvg(const std::string& path, const std::vector<char>& bytes) {
+bool LooksLikeSvg(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::string ext = std::filesystem::path(path).extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -33,8 +33,8 @@ bool LooksLikeSvg(const std::string& path, const std::vector<char>& bytes) {
 
 // The size an SVG file declares on its root element (width and height in pixels, with or
 // without "px"); none when it declares no usable size.
-std::optional<Vector2> DeclaredSvgSize(const std::vector<char>& bytes) {
-    std::string_view text(bytes.data(), bytes.size());
+std::optional<Vector2> DeclaredSvgSize(const std::vector<uint8_t>& bytes) {
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     size_t open = text.find("<svg");
     while (open != std::string_view::npos && open + 4 < text.size() &&
            !std::isspace(static_cast<unsigned char>(text[open + 4])))
@@ -97,9 +97,10 @@ ImageCache::Entry& ImageCache::Load(const std::string& path) {
         return e;
     };
     std::filesystem::path file = std::filesystem::path(artRoot()) / path;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return fail("no file " + file.string());
-    e.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string why;
+    std::optional<WholeFile::Bytes> bytes = WholeFile::Read(file, &why);
+    if (!bytes) return fail(why.empty() ? "no file " + file.string() : why);
+    e.bytes = std::move(*bytes);
     if (e.bytes.empty()) return fail("the file is empty");
     e.vector = LooksLikeSvg(path, e.bytes);
     // A vector picture that declares its size is rasterized only when drawn, at the size

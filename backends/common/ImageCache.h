@@ -46,7 +46,7 @@ private:
         bool loaded = false;
         bool failed = false;
         bool vector = false;
-        std::vector<char> bytes;  // kept for vector pictures, to rasterize again
+        std::vector<uint8_t> bytes;  // kept for vector pictures, to rasterize again
         Vector2 natural;
         std::vector<Raster> rasters;
     };
