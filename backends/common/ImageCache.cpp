@@ -82,7 +82,7 @@ ImageCache::~ImageCache() {
 }
 
 SDL_Texture* ImageCache::Upload(SDL_Surface* s) {
-    SDL_Texture* t = SDL_CreateTextureFromSurface(_renderer, s);
+    SDL_Texture* t = _renderer ? SDL_CreateTextureFromSurface(_renderer, s) : nullptr;
     if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     return t;
 }
@@ -120,7 +120,7 @@ ImageCache::Entry& ImageCache::Load(const std::string& path) {
         return fail(std::string("cannot decode it (") + IMG_GetError() + ")");
     }
     e.natural = {static_cast<float>(s->w), static_cast<float>(s->h)};
-    if (!e.vector) {
+    if (!e.vector && _renderer) {
         // A bitmap has one raster: its own pixels.
         Raster r{Upload(s), s->w, s->h, _frame};
         ++_rasterizations;
@@ -140,8 +140,22 @@ std::optional<Vector2> ImageCache::NaturalSize(const std::string& path) {
 
 SDL_Texture* ImageCache::Get(const std::string& path, int wantW, int wantH) {
     Entry& e = Load(path);
-    if (e.failed) return nullptr;
+    if (e.failed || !_renderer) return nullptr;
     if (!e.vector) {
+        if (e.rasters.empty() && !e.bytes.empty()) {
+            // Measured before a renderer was attached: decode it again now.
+            SDL_RWops* rw = SDL_RWFromConstMem(e.bytes.data(), static_cast<int>(e.bytes.size()));
+            SDL_Surface* s = IMG_Load_RW(rw, 0);
+            SDL_RWclose(rw);
+            e.bytes.clear();
+            e.bytes.shrink_to_fit();
+            if (s) {
+                Raster r{Upload(s), s->w, s->h, _frame};
+                ++_rasterizations;
+                SDL_FreeSurface(s);
+                if (r.texture) e.rasters.push_back(r);
+            }
+        }
         if (e.rasters.empty()) return nullptr;
         e.rasters.front().lastUse = _frame;
         return e.rasters.front().texture;

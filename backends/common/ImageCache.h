@@ -26,8 +26,10 @@ public:
     ImageCache& operator=(const ImageCache&) = delete;
 
     // A texture of the picture for drawing about wantW x wantH output pixels; null when the
-    // picture cannot be loaded.
+    // picture cannot be loaded (or no renderer is attached yet).
     SDL_Texture* Get(const std::string& path, int wantW, int wantH);
+    // The renderer textures are made for; the cache can measure pictures before it has one.
+    void SetRenderer(SDL_Renderer* renderer) { _renderer = renderer; }
     // The picture's own size in pixels.
     std::optional<Vector2> NaturalSize(const std::string& path);
     // Called once per drawn frame; forgets rasters unused for a long time.
@@ -46,7 +48,8 @@ private:
         bool loaded = false;
         bool failed = false;
         bool vector = false;
-        std::vector<uint8_t> bytes;  // kept for vector pictures, to rasterize again
+        std::vector<uint8_t> bytes;  // kept for vector pictures, to rasterize again (and for
+                                     // bitmaps until a renderer takes them)
         Vector2 natural;
         std::vector<Raster> rasters;
     };

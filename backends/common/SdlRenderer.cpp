@@ -21,12 +21,18 @@ constexpr Color kMissing{1, 0, 1, 1};  // a picture or font that could not be lo
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const std::string& packagedDataPath)
-    : _renderer(renderer),
-      _images(renderer, packagedDataPath.empty()
-                            ? std::string()
-                            : (std::filesystem::path(packagedDataPath) / "Art").string()),
+    : _renderer(nullptr),
+      _images(nullptr, packagedDataPath.empty() ? std::string()
+                                                : (std::filesystem::path(packagedDataPath) / "Art").string()),
       _fonts(packagedDataPath.empty() ? std::string()
                                       : (std::filesystem::path(packagedDataPath) / "Fonts").string()) {
+    if (renderer) AttachRenderer(renderer);
+}
+
+void SdlRenderer::AttachRenderer(SDL_Renderer* renderer) {
+    if (_renderer || !renderer) return;
+    _renderer = renderer;
+    _images.SetRenderer(renderer);
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(_renderer, &w, &h) == 0 && w > 0 && h > 0) SetOutputSize(w, h);
@@ -139,7 +145,7 @@ void SdlRenderer::DrawText(const TextRun& run) {
     auto it = _texts.find(key);
     if (it == _texts.end()) {
         CachedText ct;
-        if (SDL_Surface* s = _fonts.Render(run.font, px, run.utf8)) {
+        if (SDL_Surface* s = _renderer ? _fonts.Render(run.font, px, run.utf8) : nullptr) {
             ct.texture = SDL_CreateTextureFromSurface(_renderer, s);
             if (ct.texture) SDL_SetTextureBlendMode(ct.texture, SDL_BLENDMODE_BLEND);
             ct.w = s->w;
@@ -147,6 +153,7 @@ void SdlRenderer::DrawText(const TextRun& run) {
             SDL_FreeSurface(s);
             ++_textRasterizations;
         }
+        if (!_renderer) return;
         it = _texts.emplace(key, ct).first;
     }
     CachedText& ct = it->second;

@@ -23,6 +23,8 @@ class SdlRenderer final : public Renderer, public TextMeasurer {
 public:
     // packagedDataPath empty: follow Application::packagedDataPath() as it is when pictures
     // and fonts are first needed (the host may set it after the renderer exists).
+    // renderer may be null: then text and pictures can be measured, and nothing is drawn
+    // until AttachRenderer gives it one.
     SdlRenderer(SDL_Renderer* renderer, const std::string& packagedDataPath);
     ~SdlRenderer() override;
 
@@ -53,6 +55,8 @@ public:
 
     // Makes this the engine's text measurer and picture-size source (until destroyed).
     void InstallAsActive();
+    // The renderer to draw with from now on, when it had none.
+    void AttachRenderer(SDL_Renderer* renderer);
 
     void BeginFrame(Color clear) override;
     void EndFrame() override;

@@ -262,6 +262,21 @@ TEST_F(HeadlessRender, RotatedPicturesTurnAboutTheirPivot) {
 
 }  // namespace
 
+TEST(HeadlessPixels, AreMadeOnlyWithTheFirstDrawing) {
+    Velqua::Test::TempDir dir;
+    WriteFile(dir.path() / "Art" / "red.svg", SolidSvg("#ff0000", 24, 12));
+    HeadlessDisplay display(1080, 1920, dir.str());
+    ASSERT_TRUE(display.ok());
+    display.renderer().InstallAsActive();
+    EXPECT_EQ(Sprite::Load("red.svg").size(), (Vector2{24, 12})) << "pictures are measured without pixels";
+    EXPECT_GT(TextMeasurer::Active().MeasureWidth(Font(), 40, "Velqua"), 0.0f);
+    EXPECT_EQ(display.surface(), nullptr);
+    display.Invalidate();
+    EXPECT_TRUE(display.Render());
+    ASSERT_NE(display.surface(), nullptr);
+    EXPECT_EQ(display.surface()->w, 1080);
+}
+
 // One face per font file is sized to each request: measurements and drawings at a size must
 // be those of a face opened at that size, whatever sizes came before.
 TEST(FontSizes, OneFaceServesEverySizeAsAFreshOneWould) {
