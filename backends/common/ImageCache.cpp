@@ -79,12 +79,43 @@ ImageCache::~ImageCache() {
     for (auto& [path, e] : _entries)
         for (auto& r : e.rasters)
             if (r.texture) SDL_DestroyTexture(r.texture);
+    DestroyRetired();
 }
 
-SDL_Texture* ImageCache::Upload(SDL_Surface* s) {
-    SDL_Texture* t = _renderer ? SDL_CreateTextureFromSurface(_renderer, s) : nullptr;
-    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    return t;
+void ImageCache::Release(const Raster& r) {
+    // A frame may still draw with the texture: it goes when the frame ends.
+    if (r.texture) _retired.push_back(r.texture);
+}
+
+void ImageCache::DestroyRetired() {
+    for (SDL_Texture* t : _retired) SDL_DestroyTexture(t);
+    _retired.clear();
+}
+
+ImageCache::Raster ImageCache::Upload(SDL_Surface* s) {
+    Raster r;
+    r.w = s->w;
+    r.h = s->h;
+    r.lastUse = _frame;
+    r.texture = _renderer ? SDL_CreateTextureFromSurface(_renderer, s) : nullptr;
+    if (r.texture) SDL_SetTextureBlendMode(r.texture, SDL_BLENDMODE_BLEND);
+    // Whether it hides what lies under it: every pixel at full alpha.
+    r.opaque = s->format->Amask == 0;
+    if (!r.opaque && s->format->BytesPerPixel == 4 && SDL_LockSurface(s) == 0) {
+        const Uint32 amask = s->format->Amask;
+        r.opaque = true;
+        for (int y = 0; y < s->h && r.opaque; ++y) {
+            const auto* row =
+                reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+            for (int x = 0; x < s->w; ++x)
+                if ((row[x] & amask) != amask) {
+                    r.opaque = false;
+                    break;
+                }
+        }
+        SDL_UnlockSurface(s);
+    }
+    return r;
 }
 
 ImageCache::Entry& ImageCache::Load(const std::string& path) {
@@ -122,7 +153,7 @@ ImageCache::Entry& ImageCache::Load(const std::string& path) {
     e.natural = {static_cast<float>(s->w), static_cast<float>(s->h)};
     if (!e.vector && _renderer) {
         // A bitmap has one raster: its own pixels.
-        Raster r{Upload(s), s->w, s->h, _frame};
+        Raster r = Upload(s);
         ++_rasterizations;
         e.bytes.clear();
         e.bytes.shrink_to_fit();
@@ -138,9 +169,9 @@ std::optional<Vector2> ImageCache::NaturalSize(const std::string& path) {
     return e.natural;
 }
 
-SDL_Texture* ImageCache::Get(const std::string& path, int wantW, int wantH) {
+ImageCache::Picture ImageCache::Lookup(const std::string& path, int wantW, int wantH) {
     Entry& e = Load(path);
-    if (e.failed || !_renderer) return nullptr;
+    if (e.failed || !_renderer) return {};
     if (!e.vector) {
         if (e.rasters.empty() && !e.bytes.empty()) {
             // Measured before a renderer was attached: decode it again now.
@@ -150,15 +181,15 @@ SDL_Texture* ImageCache::Get(const std::string& path, int wantW, int wantH) {
             e.bytes.clear();
             e.bytes.shrink_to_fit();
             if (s) {
-                Raster r{Upload(s), s->w, s->h, _frame};
+                Raster r = Upload(s);
                 ++_rasterizations;
                 SDL_FreeSurface(s);
                 if (r.texture) e.rasters.push_back(r);
             }
         }
-        if (e.rasters.empty()) return nullptr;
+        if (e.rasters.empty()) return {};
         e.rasters.front().lastUse = _frame;
-        return e.rasters.front().texture;
+        return Of(e.rasters.front());
     }
     // A uniform scale that covers the wanted size (stretching happens when drawing).
     float scale = std::max(wantW / e.natural.x, wantH / e.natural.y);
@@ -169,7 +200,7 @@ SDL_Texture* ImageCache::Get(const std::string& path, int wantW, int wantH) {
         if (r.w >= w * 0.95f && r.w <= w * 2.0f && (!best || r.w < best->w)) best = &r;
     if (best) {
         best->lastUse = _frame;
-        return best->texture;
+        return Of(*best);
     }
     // Rasterize a little larger than needed so small size changes do not rasterize again.
     int target = std::min(kMaxRasterSide, static_cast<int>(std::ceil(w * 1.15f)));
@@ -185,34 +216,36 @@ SDL_Texture* ImageCache::Get(const std::string& path, int wantW, int wantH) {
             e.failed = true;
             e.bytes.clear();
         }
-        return e.rasters.empty() ? nullptr : e.rasters.front().texture;
+        return e.rasters.empty() ? Picture{} : Of(e.rasters.front());
     }
-    Raster r{Upload(s), s->w, s->h, _frame};
+    Raster r = Upload(s);
     SDL_FreeSurface(s);
     ++_rasterizations;
-    if (!r.texture) return e.rasters.empty() ? nullptr : e.rasters.front().texture;
+    if (!r.texture) return e.rasters.empty() ? Picture{} : Of(e.rasters.front());
     if (e.rasters.size() >= kMaxRastersPerPicture) {
         auto oldest =
             std::min_element(e.rasters.begin(), e.rasters.end(),
                              [](const Raster& a, const Raster& b) { return a.lastUse < b.lastUse; });
-        SDL_DestroyTexture(oldest->texture);
+        Release(*oldest);
         e.rasters.erase(oldest);
     }
     e.rasters.push_back(r);
-    return r.texture;
+    return Of(r);
 }
 
 void ImageCache::EndFrame() {
     ++_frame;
-    if (_frame % 120 != 0) return;
-    for (auto& [path, e] : _entries) {
-        if (!e.vector) continue;
-        std::erase_if(e.rasters, [&](const Raster& r) {
-            bool stale = _frame - r.lastUse > kForgetAfterFrames;
-            if (stale) SDL_DestroyTexture(r.texture);
-            return stale;
-        });
+    if (_frame % 120 == 0) {
+        for (auto& [path, e] : _entries) {
+            if (!e.vector) continue;
+            std::erase_if(e.rasters, [&](const Raster& r) {
+                bool stale = _frame - r.lastUse > kForgetAfterFrames;
+                if (stale) Release(r);
+                return stale;
+            });
+        }
     }
+    DestroyRetired();
 }
 
 }  // namespace Velqua::Engine::Backend

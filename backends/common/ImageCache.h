@@ -25,14 +25,24 @@ public:
     ImageCache(const ImageCache&) = delete;
     ImageCache& operator=(const ImageCache&) = delete;
 
-    // A texture of the picture for drawing about wantW x wantH output pixels; null when the
-    // picture cannot be loaded (or no renderer is attached yet).
-    SDL_Texture* Get(const std::string& path, int wantW, int wantH);
+    // A raster of a picture for drawing: its texture and whether every pixel of it is opaque
+    // (a picture over the whole view then hides what lies under it).
+    struct Picture {
+        SDL_Texture* texture = nullptr;
+        bool opaque = false;
+    };
+    // The picture for drawing about wantW x wantH output pixels; no texture when the picture
+    // cannot be loaded (or no renderer is attached yet).
+    Picture Lookup(const std::string& path, int wantW, int wantH);
+    SDL_Texture* Get(const std::string& path, int wantW, int wantH) {
+        return Lookup(path, wantW, wantH).texture;
+    }
     // The renderer textures are made for; the cache can measure pictures before it has one.
     void SetRenderer(SDL_Renderer* renderer) { _renderer = renderer; }
     // The picture's own size in pixels.
     std::optional<Vector2> NaturalSize(const std::string& path);
-    // Called once per drawn frame; forgets rasters unused for a long time.
+    // Called once per drawn frame, after it is drawn; forgets rasters unused for a long time.
+    // A texture returned during a frame stays valid until then.
     void EndFrame();
     std::string artRoot() const;
     // Number of rasterizations so far (for tests and benchmarks).
@@ -43,6 +53,7 @@ private:
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
         uint64_t lastUse = 0;
+        bool opaque = false;
     };
     struct Entry {
         bool loaded = false;
@@ -53,14 +64,20 @@ private:
         Vector2 natural;
         std::vector<Raster> rasters;
     };
+    // Lets go of a raster; its texture is destroyed at the end of the frame.
+    void Release(const Raster& r);
+    void DestroyRetired();
     Entry& Load(const std::string& path);
-    SDL_Texture* Upload(SDL_Surface* s);
+    // A raster of the surface (its texture null when it cannot be made).
+    Raster Upload(SDL_Surface* s);
+    static Picture Of(const Raster& r) { return {r.texture, r.opaque}; }
 
     SDL_Renderer* _renderer;
     std::string _artRoot;
     std::unordered_map<std::string, Entry> _entries;
     uint64_t _frame = 0;
     uint64_t _rasterizations = 0;
+    std::vector<SDL_Texture*> _retired;  // let go of during this frame
 };
 
 }  // namespace Velqua::Engine::Backend

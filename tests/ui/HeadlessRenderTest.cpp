@@ -262,6 +262,40 @@ TEST_F(HeadlessRender, RotatedPicturesTurnAboutTheirPivot) {
 
 }  // namespace
 
+// What the last opaque picture over the whole view hides is not drawn; what lies over it is,
+// and a cover that lets anything through hides nothing.
+TEST_F(HeadlessRender, DrawingsUnderAnOpaquePictureOverTheWholeViewAreNotDrawn) {
+    ImageAt("caption", 540, 500, 300, 100, Sprite::Load("red.svg"));
+    Image* cover = ImageAt("cover", 540, 960, 1080, 1920, Sprite::Load("blue.png"));
+    ImageAt("over", 540, 1400, 200, 100, Sprite::Load("red.svg"));
+    EXPECT_TRUE(IsColor(At(540, 500), 0, 0, 1));
+    EXPECT_TRUE(IsColor(At(540, 1400), 1, 0, 0));
+    const auto& frame = display->renderer().lastFrame();
+    EXPECT_EQ(frame.hidden, 3) << "the black bars, the clear colour and the caption";
+    EXPECT_EQ(frame.drawn, frame.recorded - frame.hidden);
+
+    struct Case {
+        const char* what;
+        Color color;
+        Sprite sprite;
+    };
+    const Case cases[] = {
+        {"half transparent", Color{1, 1, 1, 0.5f}, Sprite::Load("blue.png")},
+        {"a picture with transparent pixels", Color::White(), Sprite::Load("dot.svg")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cover->SetSprite(c.sprite);
+        cover->SetColor(c.color);
+        Color under = At(540, 500);
+        EXPECT_EQ(display->renderer().lastFrame().hidden, 1) << "only the black bars, under the clear colour";
+        if (c.color.a < 1) {
+            EXPECT_GT(under.r, 0.3f) << "the caption shows through";
+        }
+        EXPECT_TRUE(IsColor(At(540, 1400), 1, 0, 0));
+    }
+}
+
 TEST(HeadlessPixels, AreMadeOnlyWithTheFirstDrawing) {
     Velqua::Test::TempDir dir;
     WriteFile(dir.path() / "Art" / "red.svg", SolidSvg("#ff0000", 24, 12));
