@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string_view>
 
+#include "engine/bundle/Crc32.h"
 #include "engine/core/Log.h"
 #include "engine/core/WholeFile.h"
 #include "engine/platform/Application.h"
@@ -65,6 +68,19 @@ std::optional<Vector2> DeclaredSvgSize(const std::vector<uint8_t>& bytes) {
     return Vector2{*w, *h};
 }
 
+// The content build packs pictures at the sizes the game draws them; VELQUA_RASTER_LOG=FILE
+// makes a run list every raster size it needs (from the atlas or not), one "path<TAB>width"
+// line each.
+void NoteRasterSize(const std::string& path, int width) {
+    static FILE* log = [] {
+        const char* file = std::getenv("VELQUA_RASTER_LOG");
+        return file && *file ? std::fopen(file, "a") : nullptr;
+    }();
+    if (!log) return;
+    std::fprintf(log, "%s\t%d\n", path.c_str(), width);
+    std::fflush(log);
+}
+
 }  // namespace
 
 ImageCache::ImageCache(SDL_Renderer* renderer, std::string artRoot)
@@ -78,13 +94,144 @@ std::string ImageCache::artRoot() const {
 ImageCache::~ImageCache() {
     for (auto& [path, e] : _entries)
         for (auto& r : e.rasters)
-            if (r.texture) SDL_DestroyTexture(r.texture);
+            if (r.texture && r.page < 0) SDL_DestroyTexture(r.texture);
     DestroyRetired();
+    for (auto& p : _pages)
+        if (p.texture) SDL_DestroyTexture(p.texture);
+}
+
+size_t ImageCache::atlasPagesHeld() const {
+    size_t n = 0;
+    for (const auto& p : _pages) n += p.texture != nullptr;
+    return n;
+}
+
+void ImageCache::ReadAtlas() {
+    if (_atlasRead) return;
+    _atlasRead = true;
+    std::filesystem::path index = std::filesystem::path(artRoot()) / "atlas.index";
+    std::error_code ec;
+    if (!std::filesystem::exists(index, ec)) return;  // no atlas: every picture is rasterized
+    std::string why;
+    std::optional<WholeFile::Bytes> bytes = WholeFile::Read(index, &why, 16u << 20);
+    if (!bytes) {
+        PlatformLog::Write(LogLevel::Warning,
+                           "Pictures: atlas index not read (" + why + "); rasterizing them all");
+        return;
+    }
+    std::istringstream in(std::string(bytes->begin(), bytes->end()));
+    std::string line;
+    int bad = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream f(line);
+        std::string kind;
+        f >> kind;
+        if (kind == "page") {
+            size_t n = 0;
+            std::string file;
+            if (f >> n >> file && n == _pages.size() && file.find("..") == std::string::npos)
+                _pages.push_back({file});
+            else
+                ++bad;
+        } else if (kind == "entry") {
+            std::string picture, crc;
+            AtlasEntry a;
+            int opaque = 0;
+            if (f >> picture >> a.w >> a.h >> a.page >> a.rect.x >> a.rect.y >> opaque >> a.sourceBytes >>
+                    crc &&
+                a.w > 0 && a.h > 0 && a.page >= 0 && static_cast<size_t>(a.page) < _pages.size() &&
+                a.rect.x >= 0 && a.rect.y >= 0) {
+                a.rect.w = a.w;
+                a.rect.h = a.h;
+                a.opaque = opaque != 0;
+                a.sourceCrc = static_cast<uint32_t>(std::strtoul(crc.c_str(), nullptr, 16));
+                _atlas[picture].push_back(a);
+            } else {
+                ++bad;
+            }
+        } else {
+            ++bad;
+        }
+    }
+    if (bad)
+        PlatformLog::Write(LogLevel::Warning,
+                           "Pictures: " + std::to_string(bad) +
+                               " line(s) of the atlas index not understood; those are rasterized");
+}
+
+ImageCache::Raster* ImageCache::FromAtlas(const std::string& path, Entry& e, int target, int w) {
+    ReadAtlas();
+    auto it = _atlas.find(path);
+    if (it == _atlas.end() || !_renderer) return nullptr;
+    if (!e.crcKnown) {
+        e.crc = Crc32::Of(e.bytes);
+        e.crcKnown = true;
+    }
+    const AtlasEntry* pick = nullptr;
+    for (const AtlasEntry& a : it->second) {
+        if (a.sourceBytes != e.bytes.size() || a.sourceCrc != e.crc) continue;
+        if (a.w == target) {
+            pick = &a;
+            break;
+        }
+        if (a.w >= w * 0.95f && a.w <= w * 2.0f && (!pick || a.w < pick->w)) pick = &a;
+    }
+    if (!pick) return nullptr;
+    AtlasPage& page = _pages[static_cast<size_t>(pick->page)];
+    if (!page.texture && !page.failed) {
+        std::filesystem::path file = std::filesystem::path(artRoot()) / page.file;
+        SDL_Surface* s = IMG_Load(file.string().c_str());
+        if (s && pick->rect.x + pick->rect.w <= s->w && pick->rect.y + pick->rect.h <= s->h)
+            page.texture = SDL_CreateTextureFromSurface(_renderer, s);
+        if (page.texture) {
+            SDL_SetTextureBlendMode(page.texture, SDL_BLENDMODE_BLEND);
+        } else {
+            page.failed = true;
+            PlatformLog::Write(LogLevel::Warning, "Pictures: atlas page " + file.string() + " not usable (" +
+                                                      (s ? SDL_GetError() : IMG_GetError()) +
+                                                      "); its pictures are rasterized");
+        }
+        if (s) SDL_FreeSurface(s);
+    }
+    if (!page.texture) return nullptr;
+    int tw = 0, th = 0;
+    SDL_QueryTexture(page.texture, nullptr, nullptr, &tw, &th);
+    if (pick->rect.x + pick->rect.w > tw || pick->rect.y + pick->rect.h > th) return nullptr;
+    Raster r;
+    r.texture = page.texture;
+    r.w = pick->w;
+    r.h = pick->h;
+    r.lastUse = _frame;
+    r.opaque = pick->opaque;
+    r.area = pick->rect;
+    r.page = pick->page;
+    ++page.users;
+    ++_atlasRasters;
+    if (e.rasters.size() >= kMaxRastersPerPicture) {
+        auto oldest =
+            std::min_element(e.rasters.begin(), e.rasters.end(),
+                             [](const Raster& a, const Raster& b) { return a.lastUse < b.lastUse; });
+        Release(*oldest);
+        e.rasters.erase(oldest);
+    }
+    e.rasters.push_back(r);
+    return &e.rasters.back();
 }
 
 void ImageCache::Release(const Raster& r) {
     // A frame may still draw with the texture: it goes when the frame ends.
-    if (r.texture) _retired.push_back(r.texture);
+    if (r.page < 0) {
+        if (r.texture) _retired.push_back(r.texture);
+        return;
+    }
+    AtlasPage& page = _pages[static_cast<size_t>(r.page)];
+    if (--page.users <= 0 && page.texture) {
+        // No picture on the page is in use: it is read again when one is.
+        _retired.push_back(page.texture);
+        page.texture = nullptr;
+        page.users = 0;
+    }
 }
 
 void ImageCache::DestroyRetired() {
@@ -204,6 +351,8 @@ ImageCache::Picture ImageCache::Lookup(const std::string& path, int wantW, int w
     }
     // Rasterize a little larger than needed so small size changes do not rasterize again.
     int target = std::min(kMaxRasterSide, static_cast<int>(std::ceil(w * 1.15f)));
+    NoteRasterSize(path, target);
+    if (Raster* packed = FromAtlas(path, e, target, w)) return Of(*packed);
     SDL_RWops* rw = SDL_RWFromConstMem(e.bytes.data(), static_cast<int>(e.bytes.size()));
     SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, target, 0);
     SDL_RWclose(rw);

@@ -309,7 +309,7 @@ void SdlRenderer::DrawTriangles(const Sprite& sprite, Vector2 spriteScreenSize,
         Submit(nullptr, {}, false, vertices, indices, &kMissing);
         return;
     }
-    Submit(pic.texture, {}, pic.opaque, vertices, indices, nullptr);
+    Submit(pic.texture, pic.area, pic.opaque, vertices, indices, nullptr);
 }
 
 void SdlRenderer::DrawText(const TextRun& run) {
