@@ -66,7 +66,8 @@ FontLibrary::FontLibrary(std::string fontsDir) : _fontsDir(std::move(fontsDir)) 
 }
 
 FontLibrary::~FontLibrary() {
-    for (auto& [key, f] : _open) TTF_CloseFont(f);
+    for (auto& [file, face] : _open)
+        if (face.font) TTF_CloseFont(face.font);
     if (_ttfInit) TTF_Quit();
 }
 
@@ -127,23 +128,29 @@ const std::vector<std::string>& FontLibrary::Chain(const Font& font) {
 }
 
 TTF_Font* FontLibrary::Open(const std::string& file, int px) {
-    if (!_ttfInit) return nullptr;
-    auto key = std::make_pair(file, px);
-    auto it = _open.find(key);
-    if (it != _open.end()) return it->second;
-    // Many sizes come and go under best fit: keep the number of open faces bounded.
-    if (_open.size() >= 96) {
-        for (auto& [k, f] : _open) TTF_CloseFont(f);
-        _open.clear();
+    if (!_ttfInit || px <= 0) return nullptr;
+    // One face per file, sized to what is asked: a face per size would keep a copy of the
+    // font's tables for every size best fit tries.
+    auto it = _open.find(file);
+    if (it == _open.end()) {
+        TTF_Font* f = TTF_OpenFont(file.c_str(), px);
+        if (!f)
+            PlatformLog::Write(LogLevel::Error, "Fonts: cannot open " + file + ": " + TTF_GetError());
+        else
+            TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+        it = _open.emplace(file, OpenFace{f, px}).first;
+        return f;
     }
-    TTF_Font* f = TTF_OpenFont(file.c_str(), px);
-    if (!f) {
-        PlatformLog::Write(LogLevel::Error, "Fonts: cannot open " + file + ": " + TTF_GetError());
-    } else {
-        TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    OpenFace& face = it->second;
+    if (face.font && face.px != px) {
+        if (TTF_SetFontSize(face.font, px) != 0) {
+            PlatformLog::Write(LogLevel::Error, "Fonts: cannot size " + file + " to " + std::to_string(px) +
+                                                    " px: " + TTF_GetError());
+            return nullptr;
+        }
+        face.px = px;
     }
-    _open[key] = f;
-    return f;
+    return face.font;
 }
 
 std::vector<FontLibrary::Piece> FontLibrary::Split(const Font& font, int px, std::string_view utf8) {

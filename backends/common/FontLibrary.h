@@ -53,7 +53,11 @@ private:
     bool _baseResolved = false;
     std::vector<std::string> _base;
     std::map<std::string, std::vector<std::string>> _chains;  // by font name
-    std::map<std::pair<std::string, int>, TTF_Font*> _open;
+    struct OpenFace {
+        TTF_Font* font = nullptr;  // null: the file could not be opened (not tried again)
+        int px = 0;                // the size it is set to now
+    };
+    std::map<std::string, OpenFace> _open;  // by file
     bool _ttfInit = false;
 };
 

@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <string_view>
 
+#include "engine/bundle/Crc32.h"
 #include "engine/core/Log.h"
+#include "engine/core/WholeFile.h"
 #include "engine/platform/Application.h"
 
 namespace Velqua::Engine::Backend {
@@ -21,7 +24,7 @@ constexpr int kMaxRasterSide = 4096;
 constexpr size_t kMaxRastersPerPicture = 3;
 constexpr uint64_t kForgetAfterFrames = 600;
 
-bool LooksLikeSvg(const std::string& path, const std::vector<char>& bytes) {
+bool LooksLikeSvg(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::string ext = std::filesystem::path(path).extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -33,8 +36,8 @@ bool LooksLikeSvg(const std::string& path, const std::vector<char>& bytes) {
 
 // The size an SVG file declares on its root element (width and height in pixels, with or
 // without "px"); none when it declares no usable size.
-std::optional<Vector2> DeclaredSvgSize(const std::vector<char>& bytes) {
-    std::string_view text(bytes.data(), bytes.size());
+std::optional<Vector2> DeclaredSvgSize(const std::vector<uint8_t>& bytes) {
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     size_t open = text.find("<svg");
     while (open != std::string_view::npos && open + 4 < text.size() &&
            !std::isspace(static_cast<unsigned char>(text[open + 4])))
@@ -65,6 +68,19 @@ std::optional<Vector2> DeclaredSvgSize(const std::vector<char>& bytes) {
     return Vector2{*w, *h};
 }
 
+// The content build packs pictures at the sizes the game draws them; VELQUA_RASTER_LOG=FILE
+// makes a run list every raster size it needs (from the atlas or not), one "path<TAB>width"
+// line each.
+void NoteRasterSize(const std::string& path, int width) {
+    static FILE* log = [] {
+        const char* file = std::getenv("VELQUA_RASTER_LOG");
+        return file && *file ? std::fopen(file, "a") : nullptr;
+    }();
+    if (!log) return;
+    std::fprintf(log, "%s\t%d\n", path.c_str(), width);
+    std::fflush(log);
+}
+
 }  // namespace
 
 ImageCache::ImageCache(SDL_Renderer* renderer, std::string artRoot)
@@ -78,13 +94,175 @@ std::string ImageCache::artRoot() const {
 ImageCache::~ImageCache() {
     for (auto& [path, e] : _entries)
         for (auto& r : e.rasters)
-            if (r.texture) SDL_DestroyTexture(r.texture);
+            if (r.texture && r.page < 0) SDL_DestroyTexture(r.texture);
+    DestroyRetired();
+    for (auto& p : _pages)
+        if (p.texture) SDL_DestroyTexture(p.texture);
 }
 
-SDL_Texture* ImageCache::Upload(SDL_Surface* s) {
-    SDL_Texture* t = SDL_CreateTextureFromSurface(_renderer, s);
-    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    return t;
+size_t ImageCache::atlasPagesHeld() const {
+    size_t n = 0;
+    for (const auto& p : _pages) n += p.texture != nullptr;
+    return n;
+}
+
+void ImageCache::ReadAtlas() {
+    if (_atlasRead) return;
+    _atlasRead = true;
+    std::filesystem::path index = std::filesystem::path(artRoot()) / "atlas.index";
+    std::error_code ec;
+    if (!std::filesystem::exists(index, ec)) return;  // no atlas: every picture is rasterized
+    std::string why;
+    std::optional<WholeFile::Bytes> bytes = WholeFile::Read(index, &why, 16u << 20);
+    if (!bytes) {
+        PlatformLog::Write(LogLevel::Warning,
+                           "Pictures: atlas index not read (" + why + "); rasterizing them all");
+        return;
+    }
+    std::istringstream in(std::string(bytes->begin(), bytes->end()));
+    std::string line;
+    int bad = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream f(line);
+        std::string kind;
+        f >> kind;
+        if (kind == "page") {
+            size_t n = 0;
+            std::string file;
+            if (f >> n >> file && n == _pages.size() && file.find("..") == std::string::npos)
+                _pages.push_back({file});
+            else
+                ++bad;
+        } else if (kind == "entry") {
+            std::string picture, crc;
+            AtlasEntry a;
+            int opaque = 0;
+            if (f >> picture >> a.w >> a.h >> a.page >> a.rect.x >> a.rect.y >> opaque >> a.sourceBytes >>
+                    crc &&
+                a.w > 0 && a.h > 0 && a.page >= 0 && static_cast<size_t>(a.page) < _pages.size() &&
+                a.rect.x >= 0 && a.rect.y >= 0) {
+                a.rect.w = a.w;
+                a.rect.h = a.h;
+                a.opaque = opaque != 0;
+                a.sourceCrc = static_cast<uint32_t>(std::strtoul(crc.c_str(), nullptr, 16));
+                _atlas[picture].push_back(a);
+            } else {
+                ++bad;
+            }
+        } else {
+            ++bad;
+        }
+    }
+    if (bad)
+        PlatformLog::Write(LogLevel::Warning,
+                           "Pictures: " + std::to_string(bad) +
+                               " line(s) of the atlas index not understood; those are rasterized");
+}
+
+ImageCache::Raster* ImageCache::FromAtlas(const std::string& path, Entry& e, int target, int w) {
+    ReadAtlas();
+    auto it = _atlas.find(path);
+    if (it == _atlas.end() || !_renderer) return nullptr;
+    if (!e.crcKnown) {
+        e.crc = Crc32::Of(e.bytes);
+        e.crcKnown = true;
+    }
+    const AtlasEntry* pick = nullptr;
+    for (const AtlasEntry& a : it->second) {
+        if (a.sourceBytes != e.bytes.size() || a.sourceCrc != e.crc) continue;
+        if (a.w == target) {
+            pick = &a;
+            break;
+        }
+        if (a.w >= w * 0.95f && a.w <= w * 2.0f && (!pick || a.w < pick->w)) pick = &a;
+    }
+    if (!pick) return nullptr;
+    AtlasPage& page = _pages[static_cast<size_t>(pick->page)];
+    if (!page.texture && !page.failed) {
+        std::filesystem::path file = std::filesystem::path(artRoot()) / page.file;
+        SDL_Surface* s = IMG_Load(file.string().c_str());
+        if (s && pick->rect.x + pick->rect.w <= s->w && pick->rect.y + pick->rect.h <= s->h)
+            page.texture = SDL_CreateTextureFromSurface(_renderer, s);
+        if (page.texture) {
+            SDL_SetTextureBlendMode(page.texture, SDL_BLENDMODE_BLEND);
+        } else {
+            page.failed = true;
+            PlatformLog::Write(LogLevel::Warning, "Pictures: atlas page " + file.string() + " not usable (" +
+                                                      (s ? SDL_GetError() : IMG_GetError()) +
+                                                      "); its pictures are rasterized");
+        }
+        if (s) SDL_FreeSurface(s);
+    }
+    if (!page.texture) return nullptr;
+    int tw = 0, th = 0;
+    SDL_QueryTexture(page.texture, nullptr, nullptr, &tw, &th);
+    if (pick->rect.x + pick->rect.w > tw || pick->rect.y + pick->rect.h > th) return nullptr;
+    Raster r;
+    r.texture = page.texture;
+    r.w = pick->w;
+    r.h = pick->h;
+    r.lastUse = _frame;
+    r.opaque = pick->opaque;
+    r.area = pick->rect;
+    r.page = pick->page;
+    ++page.users;
+    ++_atlasRasters;
+    if (e.rasters.size() >= kMaxRastersPerPicture) {
+        auto oldest =
+            std::min_element(e.rasters.begin(), e.rasters.end(),
+                             [](const Raster& a, const Raster& b) { return a.lastUse < b.lastUse; });
+        Release(*oldest);
+        e.rasters.erase(oldest);
+    }
+    e.rasters.push_back(r);
+    return &e.rasters.back();
+}
+
+void ImageCache::Release(const Raster& r) {
+    // A frame may still draw with the texture: it goes when the frame ends.
+    if (r.page < 0) {
+        if (r.texture) _retired.push_back(r.texture);
+        return;
+    }
+    AtlasPage& page = _pages[static_cast<size_t>(r.page)];
+    if (--page.users <= 0 && page.texture) {
+        // No picture on the page is in use: it is read again when one is.
+        _retired.push_back(page.texture);
+        page.texture = nullptr;
+        page.users = 0;
+    }
+}
+
+void ImageCache::DestroyRetired() {
+    for (SDL_Texture* t : _retired) SDL_DestroyTexture(t);
+    _retired.clear();
+}
+
+ImageCache::Raster ImageCache::Upload(SDL_Surface* s) {
+    Raster r;
+    r.w = s->w;
+    r.h = s->h;
+    r.lastUse = _frame;
+    r.texture = _renderer ? SDL_CreateTextureFromSurface(_renderer, s) : nullptr;
+    if (r.texture) SDL_SetTextureBlendMode(r.texture, SDL_BLENDMODE_BLEND);
+    // Whether it hides what lies under it: every pixel at full alpha.
+    r.opaque = s->format->Amask == 0;
+    if (!r.opaque && s->format->BytesPerPixel == 4 && SDL_LockSurface(s) == 0) {
+        const Uint32 amask = s->format->Amask;
+        r.opaque = true;
+        for (int y = 0; y < s->h && r.opaque; ++y) {
+            const auto* row =
+                reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+            for (int x = 0; x < s->w; ++x)
+                if ((row[x] & amask) != amask) {
+                    r.opaque = false;
+                    break;
+                }
+        }
+        SDL_UnlockSurface(s);
+    }
+    return r;
 }
 
 ImageCache::Entry& ImageCache::Load(const std::string& path) {
@@ -97,9 +275,10 @@ ImageCache::Entry& ImageCache::Load(const std::string& path) {
         return e;
     };
     std::filesystem::path file = std::filesystem::path(artRoot()) / path;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return fail("no file " + file.string());
-    e.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string why;
+    std::optional<WholeFile::Bytes> bytes = WholeFile::Read(file, &why);
+    if (!bytes) return fail(why.empty() ? "no file " + file.string() : why);
+    e.bytes = std::move(*bytes);
     if (e.bytes.empty()) return fail("the file is empty");
     e.vector = LooksLikeSvg(path, e.bytes);
     // A vector picture that declares its size is rasterized only when drawn, at the size
@@ -119,9 +298,9 @@ ImageCache::Entry& ImageCache::Load(const std::string& path) {
         return fail(std::string("cannot decode it (") + IMG_GetError() + ")");
     }
     e.natural = {static_cast<float>(s->w), static_cast<float>(s->h)};
-    if (!e.vector) {
+    if (!e.vector && _renderer) {
         // A bitmap has one raster: its own pixels.
-        Raster r{Upload(s), s->w, s->h, _frame};
+        Raster r = Upload(s);
         ++_rasterizations;
         e.bytes.clear();
         e.bytes.shrink_to_fit();
@@ -137,13 +316,27 @@ std::optional<Vector2> ImageCache::NaturalSize(const std::string& path) {
     return e.natural;
 }
 
-SDL_Texture* ImageCache::Get(const std::string& path, int wantW, int wantH) {
+ImageCache::Picture ImageCache::Lookup(const std::string& path, int wantW, int wantH) {
     Entry& e = Load(path);
-    if (e.failed) return nullptr;
+    if (e.failed || !_renderer) return {};
     if (!e.vector) {
-        if (e.rasters.empty()) return nullptr;
+        if (e.rasters.empty() && !e.bytes.empty()) {
+            // Measured before a renderer was attached: decode it again now.
+            SDL_RWops* rw = SDL_RWFromConstMem(e.bytes.data(), static_cast<int>(e.bytes.size()));
+            SDL_Surface* s = IMG_Load_RW(rw, 0);
+            SDL_RWclose(rw);
+            e.bytes.clear();
+            e.bytes.shrink_to_fit();
+            if (s) {
+                Raster r = Upload(s);
+                ++_rasterizations;
+                SDL_FreeSurface(s);
+                if (r.texture) e.rasters.push_back(r);
+            }
+        }
+        if (e.rasters.empty()) return {};
         e.rasters.front().lastUse = _frame;
-        return e.rasters.front().texture;
+        return Of(e.rasters.front());
     }
     // A uniform scale that covers the wanted size (stretching happens when drawing).
     float scale = std::max(wantW / e.natural.x, wantH / e.natural.y);
@@ -154,10 +347,12 @@ SDL_Texture* ImageCache::Get(const std::string& path, int wantW, int wantH) {
         if (r.w >= w * 0.95f && r.w <= w * 2.0f && (!best || r.w < best->w)) best = &r;
     if (best) {
         best->lastUse = _frame;
-        return best->texture;
+        return Of(*best);
     }
     // Rasterize a little larger than needed so small size changes do not rasterize again.
     int target = std::min(kMaxRasterSide, static_cast<int>(std::ceil(w * 1.15f)));
+    NoteRasterSize(path, target);
+    if (Raster* packed = FromAtlas(path, e, target, w)) return Of(*packed);
     SDL_RWops* rw = SDL_RWFromConstMem(e.bytes.data(), static_cast<int>(e.bytes.size()));
     SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, target, 0);
     SDL_RWclose(rw);
@@ -170,34 +365,36 @@ SDL_Texture* ImageCache::Get(const std::string& path, int wantW, int wantH) {
             e.failed = true;
             e.bytes.clear();
         }
-        return e.rasters.empty() ? nullptr : e.rasters.front().texture;
+        return e.rasters.empty() ? Picture{} : Of(e.rasters.front());
     }
-    Raster r{Upload(s), s->w, s->h, _frame};
+    Raster r = Upload(s);
     SDL_FreeSurface(s);
     ++_rasterizations;
-    if (!r.texture) return e.rasters.empty() ? nullptr : e.rasters.front().texture;
+    if (!r.texture) return e.rasters.empty() ? Picture{} : Of(e.rasters.front());
     if (e.rasters.size() >= kMaxRastersPerPicture) {
         auto oldest =
             std::min_element(e.rasters.begin(), e.rasters.end(),
                              [](const Raster& a, const Raster& b) { return a.lastUse < b.lastUse; });
-        SDL_DestroyTexture(oldest->texture);
+        Release(*oldest);
         e.rasters.erase(oldest);
     }
     e.rasters.push_back(r);
-    return r.texture;
+    return Of(r);
 }
 
 void ImageCache::EndFrame() {
     ++_frame;
-    if (_frame % 120 != 0) return;
-    for (auto& [path, e] : _entries) {
-        if (!e.vector) continue;
-        std::erase_if(e.rasters, [&](const Raster& r) {
-            bool stale = _frame - r.lastUse > kForgetAfterFrames;
-            if (stale) SDL_DestroyTexture(r.texture);
-            return stale;
-        });
+    if (_frame % 120 == 0) {
+        for (auto& [path, e] : _entries) {
+            if (!e.vector) continue;
+            std::erase_if(e.rasters, [&](const Raster& r) {
+                bool stale = _frame - r.lastUse > kForgetAfterFrames;
+                if (stale) Release(r);
+                return stale;
+            });
+        }
     }
+    DestroyRetired();
 }
 
 }  // namespace Velqua::Engine::Backend

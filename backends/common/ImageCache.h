@@ -3,6 +3,12 @@
 // are drawn and again when drawn much larger or smaller than any kept raster, so they stay
 // sharp; a few rasters are kept per picture. A file that is missing or cannot be decoded
 // is logged once and reported as missing, so the caller can draw its stand-in.
+//
+// The content build packs the pictures, rasterized at the sizes the game draws them, into
+// atlas pages (Art/atlas.index and Art/atlas/): a vector picture asked for at a size the
+// index holds comes from its page, which is read when first needed and let go when no
+// picture on it is in use. An entry whose SVG is not the one it was made from (another
+// size or checksum, as after a content download) is ignored and the SVG rasterized.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -25,39 +31,89 @@ public:
     ImageCache(const ImageCache&) = delete;
     ImageCache& operator=(const ImageCache&) = delete;
 
-    // A texture of the picture for drawing about wantW x wantH output pixels; null when the
-    // picture cannot be loaded.
-    SDL_Texture* Get(const std::string& path, int wantW, int wantH);
+    // A raster of a picture for drawing: its texture and whether every pixel of it is opaque
+    // (a picture over the whole view then hides what lies under it).
+    struct Picture {
+        SDL_Texture* texture = nullptr;
+        bool opaque = false;
+        SDL_Rect area{};  // the part of the texture that is the picture (w 0: all of it)
+    };
+    // The picture for drawing about wantW x wantH output pixels; no texture when the picture
+    // cannot be loaded (or no renderer is attached yet).
+    Picture Lookup(const std::string& path, int wantW, int wantH);
+    SDL_Texture* Get(const std::string& path, int wantW, int wantH) {
+        return Lookup(path, wantW, wantH).texture;
+    }
+    // The renderer textures are made for; the cache can measure pictures before it has one.
+    void SetRenderer(SDL_Renderer* renderer) { _renderer = renderer; }
     // The picture's own size in pixels.
     std::optional<Vector2> NaturalSize(const std::string& path);
-    // Called once per drawn frame; forgets rasters unused for a long time.
+    // Called once per drawn frame, after it is drawn; forgets rasters unused for a long time.
+    // A texture returned during a frame stays valid until then.
     void EndFrame();
     std::string artRoot() const;
     // Number of rasterizations so far (for tests and benchmarks).
     uint64_t rasterizations() const { return _rasterizations; }
+    // Rasters taken from atlas pages so far, and the pages held now.
+    uint64_t atlasRasters() const { return _atlasRasters; }
+    size_t atlasPagesHeld() const;
 
 private:
     struct Raster {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
         uint64_t lastUse = 0;
+        bool opaque = false;
+        SDL_Rect area{};
+        int page = -1;  // the atlas page it lies on (the texture is the page's), or -1
     };
     struct Entry {
         bool loaded = false;
         bool failed = false;
         bool vector = false;
-        std::vector<char> bytes;  // kept for vector pictures, to rasterize again
+        std::vector<uint8_t> bytes;  // kept for vector pictures, to rasterize again (and for
+                                     // bitmaps until a renderer takes them)
         Vector2 natural;
         std::vector<Raster> rasters;
+        bool crcKnown = false;
+        uint32_t crc = 0;  // of bytes, to match atlas entries
     };
+    struct AtlasEntry {
+        int w = 0, h = 0;
+        int page = 0;
+        SDL_Rect rect{};
+        bool opaque = false;
+        size_t sourceBytes = 0;
+        uint32_t sourceCrc = 0;
+    };
+    struct AtlasPage {
+        std::string file;
+        SDL_Texture* texture = nullptr;
+        bool failed = false;
+        int users = 0;  // rasters on it in use
+    };
+    void ReadAtlas();
+    // A raster of the picture from an atlas page: of width target if there is one, else the
+    // smallest fit for a wanted width w; null when the atlas has none that fits.
+    Raster* FromAtlas(const std::string& path, Entry& e, int target, int w);
+    // Lets go of a raster; its texture (or its page's) is destroyed at the end of the frame.
+    void Release(const Raster& r);
+    void DestroyRetired();
     Entry& Load(const std::string& path);
-    SDL_Texture* Upload(SDL_Surface* s);
+    // A raster of the surface (its texture null when it cannot be made).
+    Raster Upload(SDL_Surface* s);
+    static Picture Of(const Raster& r) { return {r.texture, r.opaque, r.area}; }
 
     SDL_Renderer* _renderer;
     std::string _artRoot;
     std::unordered_map<std::string, Entry> _entries;
     uint64_t _frame = 0;
     uint64_t _rasterizations = 0;
+    bool _atlasRead = false;
+    std::unordered_map<std::string, std::vector<AtlasEntry>> _atlas;
+    std::vector<AtlasPage> _pages;
+    uint64_t _atlasRasters = 0;
+    std::vector<SDL_Texture*> _retired;  // let go of during this frame
 };
 
 }  // namespace Velqua::Engine::Backend

@@ -18,15 +18,42 @@ Uint8 Channel(float v) {
 
 constexpr Color kMissing{1, 0, 1, 1};  // a picture or font that could not be loaded
 
+// Linear filtering and anti-aliased edges reach a little past a drawing's corners.
+constexpr int kBoundsMargin = 2;
+SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect r{};
+    if (!SDL_IntersectRect(&a, &b, &r)) return {0, 0, 0, 0};
+    return r;
+}
+
+bool Empty(const SDL_Rect& r) {
+    return r.w <= 0 || r.h <= 0;
+}
+
+// Output pixels a set of points may change.
+SDL_Rect BoundsOf(float x0, float y0, float x1, float y1) {
+    int l = static_cast<int>(std::floor(x0)) - kBoundsMargin,
+        t = static_cast<int>(std::floor(y0)) - kBoundsMargin;
+    int r = static_cast<int>(std::ceil(x1)) + kBoundsMargin,
+        b = static_cast<int>(std::ceil(y1)) + kBoundsMargin;
+    return {l, t, std::max(0, r - l), std::max(0, b - t)};
+}
+
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const std::string& packagedDataPath)
-    : _renderer(renderer),
-      _images(renderer, packagedDataPath.empty()
-                            ? std::string()
-                            : (std::filesystem::path(packagedDataPath) / "Art").string()),
+    : _renderer(nullptr),
+      _images(nullptr, packagedDataPath.empty() ? std::string()
+                                                : (std::filesystem::path(packagedDataPath) / "Art").string()),
       _fonts(packagedDataPath.empty() ? std::string()
                                       : (std::filesystem::path(packagedDataPath) / "Fonts").string()) {
+    if (renderer) AttachRenderer(renderer);
+}
+
+void SdlRenderer::AttachRenderer(SDL_Renderer* renderer) {
+    if (_renderer || !renderer) return;
+    _renderer = renderer;
+    _images.SetRenderer(renderer);
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(_renderer, &w, &h) == 0 && w > 0 && h > 0) SetOutputSize(w, h);
@@ -70,16 +97,89 @@ void SdlRenderer::SetOutputSize(int width, int height) {
 }
 
 void SdlRenderer::BeginFrame(Color clear) {
-    SDL_RenderSetClipRect(_renderer, nullptr);
-    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(_renderer);
-    SDL_RenderSetClipRect(_renderer, &_viewport);
-    SDL_SetRenderDrawColor(_renderer, Channel(clear.r), Channel(clear.g), Channel(clear.b), 255);
-    SDL_RenderFillRect(_renderer, &_viewport);
+    _frameCommands.clear();
+    // Black bars beside the view, the clear colour in it.
+    Command bars;
+    bars.kind = Command::Kind::Fill;
+    bars.color = {0, 0, 0, 255};
+    bars.clip = {0, 0, _outputW, _outputH};
+    bars.dst = {0, 0, static_cast<float>(_outputW), static_cast<float>(_outputH)};
+    bars.bounds = bars.clip;
+    Record(std::move(bars));
+    Command fill;
+    fill.kind = Command::Kind::Fill;
+    fill.color = {Channel(clear.r), Channel(clear.g), Channel(clear.b), 255};
+    fill.clip = _viewport;
+    fill.dst = {static_cast<float>(_viewport.x), static_cast<float>(_viewport.y),
+                static_cast<float>(_viewport.w), static_cast<float>(_viewport.h)};
+    fill.bounds = _viewport;
+    fill.opaqueCover = true;
+    Record(std::move(fill));
+}
+
+void SdlRenderer::Record(Command c) {
+    c.bounds = Intersect(c.bounds, c.clip);
+    if (Empty(c.bounds)) return;
+    _frameCommands.push_back(std::move(c));
+}
+
+void SdlRenderer::Replay(const Command& c) {
+    switch (c.kind) {
+        case Command::Kind::Fill:
+            SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(_renderer, c.color.r, c.color.g, c.color.b, c.color.a);
+            SDL_RenderFillRectF(_renderer, &c.dst);
+            SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+            return;
+        case Command::Kind::Copy:
+            SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
+            SDL_SetTextureAlphaMod(c.texture, c.color.a);
+            SDL_RenderCopyF(_renderer, c.texture, c.src.w > 0 ? &c.src : nullptr, &c.dst);
+            return;
+        case Command::Kind::Geometry:
+            if (c.texture) {
+                SDL_SetTextureColorMod(c.texture, 255, 255, 255);
+                SDL_SetTextureAlphaMod(c.texture, 255);
+            }
+            SDL_RenderGeometry(_renderer, c.texture, c.vertices.data(), static_cast<int>(c.vertices.size()),
+                               c.indices.data(), static_cast<int>(c.indices.size()));
+            return;
+    }
 }
 
 void SdlRenderer::EndFrame() {
     ++_frame;
+    const size_t n = _frameCommands.size();
+    _stats = {};
+    _stats.recorded = static_cast<int>(n);
+    // What the last opaque picture over the view hides is not drawn.
+    std::vector<char> visible(n, 1);
+    for (size_t k = n; k-- > 0;) {
+        const Command& cover = _frameCommands[k];
+        if (!cover.opaqueCover) continue;
+        SDL_Rect area = Intersect(cover.bounds, cover.clip);
+        for (size_t i = 0; i < k; ++i) {
+            const SDL_Rect& b = _frameCommands[i].bounds;
+            SDL_Rect in = Intersect(b, area);
+            if (!Empty(in) && in.x == b.x && in.y == b.y && in.w == b.w && in.h == b.h) {
+                visible[i] = 0;
+                ++_stats.hidden;
+            }
+        }
+        break;
+    }
+    if (_renderer) {
+        for (size_t i = 0; i < n; ++i) {
+            if (!visible[i]) continue;
+            const Command& c = _frameCommands[i];
+            SDL_RenderSetClipRect(_renderer, &c.clip);
+            Replay(c);
+            ++_stats.drawn;
+        }
+        SDL_RenderSetClipRect(_renderer, nullptr);
+    }
+    _frameCommands.clear();
+
     _images.EndFrame();
     // Texts not drawn for a while are dropped; they come back on demand.
     if (_frame % 60 == 0 || _texts.size() > 1024) {
@@ -94,37 +194,122 @@ void SdlRenderer::EndFrame() {
     }
 }
 
-void SdlRenderer::Submit(SDL_Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices,
-                         const Color* overrideColor) {
-    std::vector<SDL_Vertex> v;
-    v.reserve(vertices.size());
+void SdlRenderer::Submit(SDL_Texture* texture, SDL_Rect area, bool opaque, std::span<const Vertex> vertices,
+                         std::span<const int> indices, const Color* overrideColor) {
+    Command c;
+    c.texture = texture;
+    c.clip = _viewport;
+    c.vertices.reserve(vertices.size());
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     for (const Vertex& in : vertices) {
         Vector2 p = DesignToOutput(in.position);
-        Color c = in.color;
+        Color col = in.color;
         if (overrideColor)
-            c = {overrideColor->r, overrideColor->g, overrideColor->b, overrideColor->a * in.color.a};
-        v.push_back(
-            {{p.x, p.y}, {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}, {in.uv.x, in.uv.y}});
+            col = {overrideColor->r, overrideColor->g, overrideColor->b, overrideColor->a * in.color.a};
+        c.vertices.push_back({{p.x, p.y},
+                              {Channel(col.r), Channel(col.g), Channel(col.b), Channel(col.a)},
+                              {in.uv.x, in.uv.y}});
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
     }
-    SDL_RenderGeometry(_renderer, texture, v.data(), static_cast<int>(v.size()), indices.data(),
-                       static_cast<int>(indices.size()));
+    if (!(x1 >= x0) || !(y1 >= y0)) return;
+    c.bounds = BoundsOf(x0, y0, x1, y1);
+    // Unrotated rectangles of a picture in one colour each are copies (a nine-slice is nine),
+    // taking the part of the texture SDL's software renderer would take for them.
+    int texW = 0, texH = 0;
+    if (texture && SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH) != 0) texture = nullptr;
+    if (texture && area.w <= 0) area = {0, 0, texW, texH};
+    const int tw = area.w, th = area.h;
+    if (texture && indices.size() % 6 == 0) {
+        const auto& v = c.vertices;
+        auto sameColor = [](const SDL_Color& a, const SDL_Color& b) {
+            return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+        };
+        auto in01 = [](float u) { return u >= 0.0f && u <= 1.0f; };
+        std::vector<Command> copies;
+        bool allQuads = true;
+        for (size_t i = 0; i < indices.size() && allQuads; i += 6) {
+            int b = indices[i];
+            const int want[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
+            if (b < 0 || static_cast<size_t>(b) + 3 >= v.size() ||
+                !std::equal(want, want + 6, indices.begin() + i)) {
+                allQuads = false;
+                break;
+            }
+            const SDL_Vertex &tl = v[b], &tr = v[b + 1], &br = v[b + 2], &bl = v[b + 3];
+            bool rect = tl.position.y == tr.position.y && tr.position.x == br.position.x &&
+                        br.position.y == bl.position.y && bl.position.x == tl.position.x &&
+                        tl.position.x < tr.position.x && tl.position.y < bl.position.y;
+            bool uvRect = tl.tex_coord.y == tr.tex_coord.y && tr.tex_coord.x == br.tex_coord.x &&
+                          br.tex_coord.y == bl.tex_coord.y && bl.tex_coord.x == tl.tex_coord.x &&
+                          tl.tex_coord.x < br.tex_coord.x && tl.tex_coord.y < br.tex_coord.y &&
+                          in01(tl.tex_coord.x) && in01(br.tex_coord.x) && in01(tl.tex_coord.y) &&
+                          in01(br.tex_coord.y);
+            if (!rect || !uvRect || !sameColor(tl.color, tr.color) || !sameColor(tl.color, br.color) ||
+                !sameColor(tl.color, bl.color)) {
+                allQuads = false;
+                break;
+            }
+            Command q;
+            q.kind = Command::Kind::Copy;
+            q.texture = texture;
+            q.clip = c.clip;
+            q.color = tl.color;
+            q.dst = {tl.position.x, tl.position.y, br.position.x - tl.position.x,
+                     br.position.y - tl.position.y};
+            q.bounds = BoundsOf(tl.position.x, tl.position.y, br.position.x, br.position.y);
+            bool whole =
+                tl.tex_coord.x == 0 && tl.tex_coord.y == 0 && br.tex_coord.x == 1 && br.tex_coord.y == 1;
+            if (!whole) {
+                int sx = static_cast<int>(tl.tex_coord.x * static_cast<float>(tw));
+                int sy = static_cast<int>(tl.tex_coord.y * static_cast<float>(th));
+                q.src.w = static_cast<int>(br.tex_coord.x * static_cast<float>(tw) - static_cast<float>(sx));
+                q.src.h = static_cast<int>(br.tex_coord.y * static_cast<float>(th) - static_cast<float>(sy));
+                q.src.x = area.x + sx;
+                q.src.y = area.y + sy;
+                if (q.src.w <= 0 || q.src.h <= 0) continue;  // nothing of the texture: nothing drawn
+            } else if (area.w != texW || area.h != texH) {
+                q.src = area;
+            }
+            q.opaqueCover = whole && opaque && q.color.a == 255 && q.dst.x <= _viewport.x &&
+                            q.dst.y <= _viewport.y && q.dst.x + q.dst.w >= _viewport.x + _viewport.w &&
+                            q.dst.y + q.dst.h >= _viewport.y + _viewport.h;
+            copies.push_back(std::move(q));
+        }
+        if (allQuads) {
+            for (Command& q : copies) Record(std::move(q));
+            return;
+        }
+    }
+    c.kind = Command::Kind::Geometry;
+    c.indices.assign(indices.begin(), indices.end());
+    if (texture && (area.w != texW || area.h != texH)) {
+        // The picture is part of a larger texture: its coordinates become the texture's.
+        for (SDL_Vertex& v : c.vertices) {
+            v.tex_coord.x = (static_cast<float>(area.x) + v.tex_coord.x * static_cast<float>(area.w)) / texW;
+            v.tex_coord.y = (static_cast<float>(area.y) + v.tex_coord.y * static_cast<float>(area.h)) / texH;
+        }
+    }
+    Record(std::move(c));
 }
 
 void SdlRenderer::DrawTriangles(const Sprite& sprite, Vector2 spriteScreenSize,
                                 std::span<const Vertex> vertices, std::span<const int> indices) {
     if (vertices.empty() || indices.empty()) return;
     if (!sprite) {
-        Submit(nullptr, vertices, indices, nullptr);
+        Submit(nullptr, {}, false, vertices, indices, nullptr);
         return;
     }
     int w = std::max(1, static_cast<int>(std::ceil(spriteScreenSize.x * _scale)));
     int h = std::max(1, static_cast<int>(std::ceil(spriteScreenSize.y * _scale)));
-    SDL_Texture* t = _images.Get(sprite.path(), w, h);
-    if (!t) {
-        Submit(nullptr, vertices, indices, &kMissing);
+    ImageCache::Picture pic = _images.Lookup(sprite.path(), w, h);
+    if (!pic.texture) {
+        Submit(nullptr, {}, false, vertices, indices, &kMissing);
         return;
     }
-    Submit(t, vertices, indices, nullptr);
+    Submit(pic.texture, pic.area, pic.opaque, vertices, indices, nullptr);
 }
 
 void SdlRenderer::DrawText(const TextRun& run) {
@@ -139,7 +324,7 @@ void SdlRenderer::DrawText(const TextRun& run) {
     auto it = _texts.find(key);
     if (it == _texts.end()) {
         CachedText ct;
-        if (SDL_Surface* s = _fonts.Render(run.font, px, run.utf8)) {
+        if (SDL_Surface* s = _renderer ? _fonts.Render(run.font, px, run.utf8) : nullptr) {
             ct.texture = SDL_CreateTextureFromSurface(_renderer, s);
             if (ct.texture) SDL_SetTextureBlendMode(ct.texture, SDL_BLENDMODE_BLEND);
             ct.w = s->w;
@@ -147,6 +332,7 @@ void SdlRenderer::DrawText(const TextRun& run) {
             SDL_FreeSurface(s);
             ++_textRasterizations;
         }
+        if (!_renderer) return;
         it = _texts.emplace(key, ct).first;
     }
     CachedText& ct = it->second;
@@ -165,7 +351,7 @@ void SdlRenderer::DrawText(const TextRun& run) {
     Vertex v[4] = {
         {tl, {0, 0}, run.color}, {tr, {1, 0}, run.color}, {br, {1, 1}, run.color}, {bl, {0, 1}, run.color}};
     static constexpr int idx[6] = {0, 1, 2, 0, 2, 3};
-    Submit(ct.texture, v, idx, nullptr);
+    Submit(ct.texture, {}, false, v, idx, nullptr);
 }
 
 float SdlRenderer::MeasureWidth(const Font& font, int size, std::string_view utf8) {

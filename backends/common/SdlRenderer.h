@@ -2,9 +2,13 @@
 // backend. It fits the 1080 x 1920 design to its output: an output narrower than the
 // design shows the full design width and more of the plane above and below; a wider one
 // shows the design height with black bars at the sides, because the UI is laid out one
-// design wide and parks views beside it. It draws pictures and text as textured triangles, and
-// measures text for layout with the same fonts it draws with. Pictures come from the
-// packaged data's Art/ folder, fonts from its Fonts/ folder and the installed fonts.
+// design wide and parks views beside it. It measures text for layout with the same fonts it
+// draws with. Pictures come from the packaged data's Art/ folder, fonts from its Fonts/
+// folder and the installed fonts.
+//
+// A frame is recorded first and drawn at its end: what the last opaque picture over the
+// whole view hides is not drawn at all. Unrotated rectangles of a picture are copied
+// (SDL_RenderCopy); the rest goes through triangles.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -23,6 +27,8 @@ class SdlRenderer final : public Renderer, public TextMeasurer {
 public:
     // packagedDataPath empty: follow Application::packagedDataPath() as it is when pictures
     // and fonts are first needed (the host may set it after the renderer exists).
+    // renderer may be null: then text and pictures can be measured, and nothing is drawn
+    // until AttachRenderer gives it one.
     SdlRenderer(SDL_Renderer* renderer, const std::string& packagedDataPath);
     ~SdlRenderer() override;
 
@@ -53,6 +59,15 @@ public:
 
     // Makes this the engine's text measurer and picture-size source (until destroyed).
     void InstallAsActive();
+    // The renderer to draw with from now on, when it had none.
+    void AttachRenderer(SDL_Renderer* renderer);
+    // What the last frame drew (for tests and the frame timings).
+    struct FrameStats {
+        int recorded = 0;  // drawings in the frame
+        int hidden = 0;    // under an opaque picture over the whole view
+        int drawn = 0;     // drawings drawn
+    };
+    const FrameStats& lastFrame() const { return _stats; }
 
     void BeginFrame(Color clear) override;
     void EndFrame() override;
@@ -74,11 +89,29 @@ private:
         int w = 0, h = 0;
         uint64_t lastUse = 0;
     };
-    void Submit(SDL_Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices,
-                const Color* overrideColor);
-
+    // One drawing of the frame.
+    struct Command {
+        enum class Kind : uint8_t { Fill, Copy, Geometry };
+        Kind kind = Kind::Geometry;
+        SDL_Texture* texture = nullptr;
+        SDL_Color color{};
+        SDL_FRect dst{};                   // Fill, Copy
+        SDL_Rect src{};                    // Copy: the part of the texture (w 0: all of it)
+        std::vector<SDL_Vertex> vertices;  // Geometry
+        std::vector<int> indices;
+        SDL_Rect bounds{};  // output pixels it may change (inside clip)
+        SDL_Rect clip{};
+        bool opaqueCover = false;  // hides everything under it in the view
+    };
+    // area: the part of the texture that is the picture (w 0: all of it); uvs are the picture's.
+    void Submit(SDL_Texture* texture, SDL_Rect area, bool opaque, std::span<const Vertex> vertices,
+                std::span<const int> indices, const Color* overrideColor);
+    void Record(Command c);
+    void Replay(const Command& c);
     SDL_Renderer* _renderer;
     ImageCache _images;
+    std::vector<Command> _frameCommands;
+    FrameStats _stats;
     FontLibrary _fonts;
     std::unordered_map<std::string, CachedText> _texts;
     SDL_Rect _viewport{0, 0, 1080, 1920};

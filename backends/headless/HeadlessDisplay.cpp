@@ -18,27 +18,45 @@ HeadlessDisplay::HeadlessDisplay(int width, int height, std::string packagedData
     // Scaled and rotated pictures are filtered, not jagged.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     IMG_Init(IMG_INIT_PNG);
-    if (CreateOutput()) Screen::SetOutputSize(_width, _height);
+    CreateOutput();
+    Screen::SetOutputSize(_width, _height);
 }
 
 HeadlessDisplay::~HeadlessDisplay() {
-    _sdl.reset();
-    if (_renderer) SDL_DestroyRenderer(_renderer);
-    if (_surface) SDL_FreeSurface(_surface);
+    DestroyOutput();
     // Nothing shows the plane any more: leave the screen as the design.
     Screen::Reset();
 }
 
-bool HeadlessDisplay::CreateOutput() {
+void HeadlessDisplay::CreateOutput() {
+    // Text and pictures can be measured at once; the pixels come with the first drawing.
+    _sdl = std::make_unique<SdlRenderer>(nullptr, _packagedDataPath);
+    _sdl->SetOutputSize(_width, _height);
+    _failed = false;
+}
+
+void HeadlessDisplay::DestroyOutput() {
+    _sdl.reset();
+    if (_renderer) SDL_DestroyRenderer(_renderer);
+    if (_surface) SDL_FreeSurface(_surface);
+    _renderer = nullptr;
+    _surface = nullptr;
+}
+
+bool HeadlessDisplay::EnsurePixels() {
+    if (_renderer) return true;
+    if (_failed || !_sdl) return false;
     _surface = SDL_CreateRGBSurfaceWithFormat(0, _width, _height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (_surface) _renderer = SDL_CreateSoftwareRenderer(_surface);
     if (!_renderer) {
         PlatformLog::Write(LogLevel::Error,
                            std::string("Headless display: no software renderer: ") + SDL_GetError());
+        if (_surface) SDL_FreeSurface(_surface);
+        _surface = nullptr;
+        _failed = true;
         return false;
     }
-    _sdl = std::make_unique<SdlRenderer>(_renderer, _packagedDataPath);
-    _sdl->SetOutputSize(_width, _height);
+    _sdl->AttachRenderer(_renderer);
     return true;
 }
 
@@ -47,14 +65,10 @@ void HeadlessDisplay::Resize(int width, int height) {
     height = std::max(1, height);
     if (width == _width && height == _height) return;
     bool wasActive = _sdl && &TextMeasurer::Active() == _sdl.get();
-    _sdl.reset();
-    if (_renderer) SDL_DestroyRenderer(_renderer);
-    if (_surface) SDL_FreeSurface(_surface);
-    _renderer = nullptr;
-    _surface = nullptr;
+    DestroyOutput();
     _width = width;
     _height = height;
-    if (!CreateOutput()) return;
+    CreateOutput();
     if (wasActive) _sdl->InstallAsActive();
     Invalidate();
     Screen::SetOutputSize(_width, _height);
@@ -70,7 +84,7 @@ void HeadlessDisplay::Install(bool drawEveryFrame) {
 }
 
 bool HeadlessDisplay::Render() {
-    if (!ok()) return false;
+    if (!ok() || !EnsurePixels()) return false;
     uint64_t version = World::visualVersion();
     if (version == _drawnVersion) return false;
     RenderSystem::Render(*_sdl);
@@ -86,6 +100,10 @@ bool HeadlessDisplay::SavePNG(const std::string& path) {
         return false;
     }
     Render();
+    if (!_surface) {
+        PlatformLog::Write(LogLevel::Error, "Screenshot " + path + " not written: nothing could be drawn");
+        return false;
+    }
     if (IMG_SavePNG(_surface, path.c_str()) != 0) {
         PlatformLog::Write(LogLevel::Error, "Screenshot " + path + " not written: " + IMG_GetError());
         return false;
@@ -96,6 +114,7 @@ bool HeadlessDisplay::SavePNG(const std::string& path) {
 Color HeadlessDisplay::PixelAt(int x, int y) {
     if (!ok() || x < 0 || y < 0 || x >= _width || y >= _height) return Color::Black();
     Render();
+    if (!_surface) return Color::Black();
     const auto* row =
         static_cast<const uint8_t*>(_surface->pixels) + static_cast<size_t>(y) * _surface->pitch;
     uint32_t p = reinterpret_cast<const uint32_t*>(row)[x];

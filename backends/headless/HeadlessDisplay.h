@@ -1,7 +1,8 @@
 // Rendering without a display, for the headless driver's screenshots and for tests: the
 // shared renderer on SDL's software renderer over a plain surface (no video start-up).
 // A frame is drawn only when asked for (a screenshot, a pixel read) and only when the
-// world changed visibly since the last one; otherwise the previous pixels stand.
+// world changed visibly since the last one; otherwise the previous pixels stand. The pixels
+// themselves are made with the first drawing: a run that never draws never holds them.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -23,7 +24,7 @@ public:
     HeadlessDisplay(const HeadlessDisplay&) = delete;
     HeadlessDisplay& operator=(const HeadlessDisplay&) = delete;
 
-    bool ok() const { return _renderer != nullptr; }
+    bool ok() const { return _sdl != nullptr && !_failed; }
     // A new output size, as when a window is resized: the screen's listeners refit to it.
     void Resize(int width, int height);
     int width() const { return _width; }
@@ -45,9 +46,14 @@ public:
     // The pixel at a design position.
     Color DesignPixelAt(float x, float y);
     uint64_t framesDrawn() const { return _framesDrawn; }
+    // The pixels of the last frame drawn; null while nothing has been drawn.
+    const SDL_Surface* surface() const { return _surface; }
 
 private:
-    bool CreateOutput();
+    void CreateOutput();
+    void DestroyOutput();
+    // The surface and the software renderer on it, made when first needed.
+    bool EnsurePixels();
 
     int _width, _height;
     std::string _packagedDataPath;
@@ -56,6 +62,7 @@ private:
     std::unique_ptr<SdlRenderer> _sdl;
     uint64_t _drawnVersion = 0;
     uint64_t _framesDrawn = 0;
+    bool _failed = false;
 };
 
 }  // namespace Velqua::Engine::Backend

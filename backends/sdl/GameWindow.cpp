@@ -6,7 +6,10 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -41,6 +44,33 @@ void PushWake() {
     SDL_Event e{};
     e.type = type;
     SDL_PushEvent(&e);  // thread-safe
+}
+
+// What VELQUA_RENDERER asks for, when it is set to something known.
+std::optional<RendererChoice> RendererFromEnvironment() {
+    const char* v = std::getenv("VELQUA_RENDERER");
+    if (!v || !*v) return std::nullopt;
+    std::string s = v;
+    if (s == "software") return RendererChoice::Software;
+    if (s == "accelerated") return RendererChoice::Accelerated;
+    if (s == "auto") return RendererChoice::Automatic;
+    PlatformLog::Write(LogLevel::Warning,
+                       "Window: VELQUA_RENDERER='" + s + "' is not software, accelerated or auto; ignored");
+    return std::nullopt;
+}
+
+// Why OpenGL can only be drawn in software here, before any driver is loaded; empty when
+// a graphics device may be there.
+std::string SoftwareGlReason() {
+    if (const char* v = std::getenv("LIBGL_ALWAYS_SOFTWARE"); v && *v && std::strcmp(v, "0") != 0)
+        return "LIBGL_ALWAYS_SOFTWARE is set";
+    std::error_code ec;
+    bool device = false;
+    for (auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        std::string name = entry.path().filename().string();
+        if (name.starts_with("renderD") || name.starts_with("card")) device = true;
+    }
+    return device ? std::string() : "no graphics device in /dev/dri";
 }
 
 double Now() {
@@ -113,7 +143,25 @@ GameWindow::GameWindow(WindowOptions options) : _options(std::move(options)) {
     SDL_SetWindowMinimumSize(_window, 180, 320);
     _placeW = w;
     _placeH = h;
-    if (!CreateRenderer(_options.software)) return;
+    RendererChoice choice = _options.software ? RendererChoice::Software : _options.renderer;
+    if (choice == RendererChoice::Automatic) choice = RendererFromEnvironment().value_or(choice);
+    _software = choice == RendererChoice::Software;
+    if (choice == RendererChoice::Automatic) {
+        if (std::string why = SoftwareGlReason(); !why.empty()) {
+            PlatformLog::Write(LogLevel::Info, "Window: " + why +
+                                                   ", so OpenGL would draw in software: "
+                                                   "drawing with SDL's software renderer");
+            _software = true;
+        }
+    }
+    if (!CreateRenderer(_software)) return;
+    if (choice == RendererChoice::Automatic && !_software && DrawsGlInSoftware()) {
+        PlatformLog::Write(
+            LogLevel::Info,
+            "Window: the OpenGL driver draws in software: drawing with SDL's software renderer");
+        _software = true;
+        if (!CreateRenderer(true)) return;
+    }
     if (g_wakeEvent.load() == 0) g_wakeEvent = SDL_RegisterEvents(1);
     MainLoop::SetWaker(&PushWake);
     _sdl->InstallAsActive();
@@ -136,6 +184,8 @@ bool GameWindow::CreateRenderer(bool software) {
     _target = nullptr;
     _renderW = _renderH = 0;
     if (_renderer) SDL_DestroyRenderer(_renderer);
+    // The window's surface is then X11's own shared memory, not a texture of an OpenGL renderer.
+    if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     _renderer = software ? nullptr : SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED);
     if (!_renderer) {
         if (!software)
@@ -153,6 +203,24 @@ bool GameWindow::CreateRenderer(bool software) {
     _sdl = std::make_unique<SdlRenderer>(_renderer, _options.packagedDataPath);
     UpdateOutputSize();
     return true;
+}
+
+bool GameWindow::DrawsGlInSoftware() const {
+    SDL_RendererInfo info{};
+    if (!_renderer || SDL_GetRendererInfo(_renderer, &info) != 0 || !info.name ||
+        std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    // The renderer's context is current once it exists.
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    if (!name) return false;
+    std::string n = reinterpret_cast<const char*>(name);
+    PlatformLog::Write(LogLevel::Info, "Window: OpenGL renderer " + n);
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (n.find(soft) != std::string::npos) return true;
+    return false;
 }
 
 void GameWindow::UpdateOutputSize() {
@@ -293,7 +361,7 @@ bool GameWindow::Handle(const SDL_Event& e) {
         case SDL_RENDER_DEVICE_RESET:
         case SDL_RENDER_TARGETS_RESET:
             // Textures are gone: start the renderer and its caches afresh.
-            CreateRenderer(_options.software);
+            CreateRenderer(_software);
             if (_sdl) _sdl->InstallAsActive();
             return true;
         default:

@@ -23,10 +23,18 @@
 
 namespace Velqua::Engine::Backend {
 
+// Which of SDL's renderers draws the window. Automatic takes the accelerated one unless the
+// only OpenGL there is draws in software (no graphics device, LIBGL_ALWAYS_SOFTWARE, or a
+// driver naming itself llvmpipe, softpipe or swrast): then SDL's own software renderer draws
+// into the window's surface, which is faster and leaves the driver's tens of MiB unloaded.
+// VELQUA_RENDERER=software|accelerated|auto in the environment chooses the same way.
+enum class RendererChoice { Automatic, Software, Accelerated };
+
 struct WindowOptions {
     std::string title = "Velqua Garden";
-    int width = 0, height = 0;     // 0: fit the screen
-    bool software = false;         // skip the accelerated renderer
+    int width = 0, height = 0;  // 0: fit the screen
+    bool software = false;      // skip the accelerated renderer (as RendererChoice::Software)
+    RendererChoice renderer = RendererChoice::Automatic;  // Automatic: VELQUA_RENDERER, else detect
     std::string packagedDataPath;  // empty: Application::packagedDataPath() when first needed
 };
 
@@ -64,9 +72,14 @@ public:
     int renderHeight() const { return _renderH; }
     uint64_t framesStepped() const { return _framesStepped; }
     uint64_t framesDrawn() const { return _framesDrawn; }
+    // Drawn with SDL's software renderer by choice (asked for, or the OpenGL there is draws
+    // in software).
+    bool drawsInSoftware() const { return _software; }
 
 private:
     bool CreateRenderer(bool software);
+    // The accelerated renderer turned out to be OpenGL drawn in software.
+    bool DrawsGlInSoftware() const;
     void UpdateOutputSize();
     // Draws at the resolution the game asked for, when it is below the window's.
     void ApplyRenderSize();
@@ -90,6 +103,7 @@ private:
     SDL_Texture* _target = nullptr;  // frames at a reduced resolution, before stretching
     int _outputW = 0, _outputH = 0;  // the window's pixels
     int _renderW = 0, _renderH = 0;
+    bool _software = false;  // the renderer chosen at the start (kept across device resets)
     bool _closing = false;
     bool _needsRedraw = true;
     bool _minimised = false;

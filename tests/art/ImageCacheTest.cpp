@@ -2,8 +2,12 @@
 // being rasterized and rasterized once drawn; a broken picture is logged once and then
 // reported missing.
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -11,6 +15,7 @@
 #endif
 
 #include "backends/common/ImageCache.h"
+#include "engine/bundle/Crc32.h"
 #include "engine/core/Log.h"
 #include "tests/support/TempDir.h"
 
@@ -81,3 +86,89 @@ TEST_F(PictureCache, ABrokenPictureThatDeclaresASizeIsLoggedOnceAndThenMissing) 
 }
 
 }  // namespace
+
+// Pictures packed by the content build: a size the atlas holds comes from its page without
+// rasterizing; an entry made from another SVG, a page that is missing or an index that is not
+// one are passed over and the SVG rasterized instead, so nothing draws wrong or not at all.
+class PackedPictures : public PictureCache {
+protected:
+    static constexpr const char* kSvg =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"20\">"
+        "<rect width=\"40\" height=\"20\" fill=\"#0af\"/></svg>";
+    // A page of 64 x 48 with the picture rasterized at width 46 at (7, 5).
+    void Pack(const std::string& crcText, bool writePage = true, const std::string& extra = {}) {
+        Write("pic.svg", kSvg);
+        std::filesystem::create_directories(dir.path() / "atlas");
+        SDL_RWops* rw = SDL_RWFromConstMem(kSvg, static_cast<int>(std::strlen(kSvg)));
+        SDL_Surface* raster = IMG_LoadSizedSVG_RW(rw, 46, 0);
+        SDL_RWclose(rw);
+        ASSERT_NE(raster, nullptr);
+        rasterH = raster->h;
+        SDL_Surface* page = SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_SetSurfaceBlendMode(raster, SDL_BLENDMODE_NONE);
+        SDL_Rect at{7, 5, raster->w, raster->h};
+        SDL_BlitSurface(raster, nullptr, page, &at);
+        if (writePage) IMG_SavePNG(page, (dir.path() / "atlas" / "p0.png").string().c_str());
+        SDL_FreeSurface(page);
+        SDL_FreeSurface(raster);
+        std::string bytes = std::to_string(std::strlen(kSvg));
+        Write("atlas.index", "# test atlas\npage 0 atlas/p0.png\nentry pic.svg 46 " +
+                                 std::to_string(rasterH) + " 0 7 5 1 " + bytes + " " + crcText + "\n" +
+                                 extra);
+    }
+    static std::string Crc() {
+        const auto* p = reinterpret_cast<const uint8_t*>(kSvg);
+        char text[16];
+        std::snprintf(text, sizeof text, "%08x", Velqua::Engine::Crc32::Of({p, std::strlen(kSvg)}));
+        return text;
+    }
+    int rasterH = 0;
+};
+
+TEST_F(PackedPictures, ASizeTheAtlasHoldsIsTakenFromItsPage) {
+    Pack(Crc());
+    ImageCache cache(renderer, dir.str());
+    // 40 wide asks for a raster of ceil(40 * 1.15) = 46, the packed one.
+    ImageCache::Picture p = cache.Lookup("pic.svg", 40, 20);
+    ASSERT_NE(p.texture, nullptr);
+    EXPECT_EQ(cache.rasterizations(), 0u);
+    EXPECT_EQ(cache.atlasRasters(), 1u);
+    EXPECT_EQ(p.area.x, 7);
+    EXPECT_EQ(p.area.y, 5);
+    EXPECT_EQ(p.area.w, 46);
+    EXPECT_EQ(p.area.h, rasterH);
+    EXPECT_TRUE(p.opaque);
+    EXPECT_EQ(cache.atlasPagesHeld(), 1u);
+    // Far larger than any packed size: rasterized from the SVG.
+    EXPECT_NE(cache.Lookup("pic.svg", 400, 200).texture, nullptr);
+    EXPECT_EQ(cache.rasterizations(), 1u);
+}
+
+TEST_F(PackedPictures, WhatTheAtlasCannotVouchForIsRasterized) {
+    struct Case {
+        const char* what;
+        std::string crc;
+        bool page;
+        std::string extra;
+    };
+    const Case cases[] = {
+        {"made from another SVG", "deadbeef", true, ""},
+        {"its page is missing", Crc(), false, ""},
+        {"lines that are not an index", Crc(), true,
+         "entry pic.svg -3 x\npage 7 ../../etc/passwd\nnonsense\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir.path() / "atlas");
+        Pack(c.crc, c.page, c.extra);
+        Velqua::Engine::LogCapture log(Velqua::Engine::LogLevel::Warning);
+        ImageCache cache(renderer, dir.str());
+        EXPECT_NE(cache.Lookup("pic.svg", 40, 20).texture, nullptr);
+        bool fromAtlas = c.crc == Crc() && c.page;
+        EXPECT_EQ(cache.atlasRasters(), fromAtlas ? 1u : 0u);
+        EXPECT_EQ(cache.rasterizations(), fromAtlas ? 0u : 1u);
+        if (!c.extra.empty()) {
+            EXPECT_FALSE(log.Texts(Velqua::Engine::LogLevel::Warning).empty());
+        }
+    }
+}

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "backends/common/FontLibrary.h"
 #include "backends/headless/HeadlessDisplay.h"
 #include "engine/core/Log.h"
 #include "engine/render/LayerMask.h"
@@ -260,3 +261,75 @@ TEST_F(HeadlessRender, RotatedPicturesTurnAboutTheirPivot) {
 }
 
 }  // namespace
+
+// What the last opaque picture over the whole view hides is not drawn; what lies over it is,
+// and a cover that lets anything through hides nothing.
+TEST_F(HeadlessRender, DrawingsUnderAnOpaquePictureOverTheWholeViewAreNotDrawn) {
+    ImageAt("caption", 540, 500, 300, 100, Sprite::Load("red.svg"));
+    Image* cover = ImageAt("cover", 540, 960, 1080, 1920, Sprite::Load("blue.png"));
+    ImageAt("over", 540, 1400, 200, 100, Sprite::Load("red.svg"));
+    EXPECT_TRUE(IsColor(At(540, 500), 0, 0, 1));
+    EXPECT_TRUE(IsColor(At(540, 1400), 1, 0, 0));
+    const auto& frame = display->renderer().lastFrame();
+    EXPECT_EQ(frame.hidden, 3) << "the black bars, the clear colour and the caption";
+    EXPECT_EQ(frame.drawn, frame.recorded - frame.hidden);
+
+    struct Case {
+        const char* what;
+        Color color;
+        Sprite sprite;
+    };
+    const Case cases[] = {
+        {"half transparent", Color{1, 1, 1, 0.5f}, Sprite::Load("blue.png")},
+        {"a picture with transparent pixels", Color::White(), Sprite::Load("dot.svg")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cover->SetSprite(c.sprite);
+        cover->SetColor(c.color);
+        Color under = At(540, 500);
+        EXPECT_EQ(display->renderer().lastFrame().hidden, 1) << "only the black bars, under the clear colour";
+        if (c.color.a < 1) {
+            EXPECT_GT(under.r, 0.3f) << "the caption shows through";
+        }
+        EXPECT_TRUE(IsColor(At(540, 1400), 1, 0, 0));
+    }
+}
+
+TEST(HeadlessPixels, AreMadeOnlyWithTheFirstDrawing) {
+    Velqua::Test::TempDir dir;
+    WriteFile(dir.path() / "Art" / "red.svg", SolidSvg("#ff0000", 24, 12));
+    HeadlessDisplay display(1080, 1920, dir.str());
+    ASSERT_TRUE(display.ok());
+    display.renderer().InstallAsActive();
+    EXPECT_EQ(Sprite::Load("red.svg").size(), (Vector2{24, 12})) << "pictures are measured without pixels";
+    EXPECT_GT(TextMeasurer::Active().MeasureWidth(Font(), 40, "Velqua"), 0.0f);
+    EXPECT_EQ(display.surface(), nullptr);
+    display.Invalidate();
+    EXPECT_TRUE(display.Render());
+    ASSERT_NE(display.surface(), nullptr);
+    EXPECT_EQ(display.surface()->w, 1080);
+}
+
+// One face per font file is sized to each request: measurements and drawings at a size must
+// be those of a face opened at that size, whatever sizes came before.
+TEST(FontSizes, OneFaceServesEverySizeAsAFreshOneWould) {
+    Velqua::Engine::Backend::FontLibrary shared("");
+    if (!shared.HasFonts(Font())) GTEST_SKIP() << "no font installed";
+    const std::string text = "Velqua 정원 42";
+    for (int px : {20, 64, 20, 33, 97, 64, 12}) {
+        SCOPED_TRACE(px);
+        Velqua::Engine::Backend::FontLibrary fresh("");
+        EXPECT_EQ(shared.Measure(Font(), px, text), fresh.Measure(Font(), px, text));
+        FontMetrics a = shared.Metrics(Font(), px), b = fresh.Metrics(Font(), px);
+        EXPECT_EQ(a.ascent, b.ascent);
+        EXPECT_EQ(a.lineHeight, b.lineHeight);
+        SDL_Surface* sa = shared.Render(Font(), px, text);
+        SDL_Surface* sb = fresh.Render(Font(), px, text);
+        ASSERT_TRUE(sa && sb);
+        EXPECT_EQ(sa->w, sb->w);
+        EXPECT_EQ(sa->h, sb->h);
+        SDL_FreeSurface(sa);
+        SDL_FreeSurface(sb);
+    }
+}
