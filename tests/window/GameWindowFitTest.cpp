@@ -23,36 +23,12 @@
 #include "game/shell/DynamicScreen.h"
 #include "game/shell/SetupResolution.h"
 #include "game/startup/InitScreenBuilder.h"
+#include "tests/window/WindowScenario.h"
 
 using namespace Velqua;
 using Engine::Backend::GameWindow;
 
 namespace {
-
-// Runs a scenario inside the window's own frame loop.
-class Scenario : public Engine::Component {
-public:
-    explicit Scenario(std::function<Engine::Task()> body) : _body(std::move(body)) {}
-
-protected:
-    void OnCreate() override {
-        StartCoroutine(_body());
-        StartCoroutine(Guard());
-    }
-
-private:
-    std::function<Engine::Task()> _body;
-
-    static Engine::Task Guard() {
-        co_await Engine::WaitForSecondsRealtime(30);
-        ADD_FAILURE() << "the window scenario did not finish";
-        Engine::Application::Quit();
-    }
-};
-
-Engine::Task Frames(int n) {
-    for (int i = 0; i < n; ++i) co_await Engine::NextFrame{};
-}
 
 void Click(GameWindow& window, Engine::Vector2 p) {
     for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
@@ -102,7 +78,7 @@ TEST(GameWindowFit, TheWindowFitsTheDesignDrawsAtTheAskedSizeAndTakesClicksAfter
         top->AddComponent<Engine::Button>()->onClick.AddListener([&clicks] { ++clicks; });
 
         auto scenario = [&]() -> Engine::Task {
-            co_await Frames(3);
+            co_await Velqua::Test::WindowFrames(3);
             int ww = 0, wh = 0;
             SDL_GetWindowSize(window.window(), &ww, &wh);
             EXPECT_EQ(Engine::Screen::outputWidth(), ww);
@@ -112,7 +88,7 @@ TEST(GameWindowFit, TheWindowFitsTheDesignDrawsAtTheAskedSizeAndTakesClicksAfter
             EXPECT_EQ(window.renderHeight(), asked.height);
             EXPECT_FLOAT_EQ(ui->orthographicSize(), DynamicScreen::OrthographicSize(ww, wh, 1));
             Click(window, WindowPointOf(window, {540, 40}));
-            co_await Frames(3);
+            co_await Velqua::Test::WindowFrames(3);
             EXPECT_EQ(clicks, 1) << "a click on the top button of a " << ww << " x " << wh << " window";
 
             SDL_SetWindowSize(window.window(), 800, 960);
@@ -123,21 +99,21 @@ TEST(GameWindowFit, TheWindowFitsTheDesignDrawsAtTheAskedSizeAndTakesClicksAfter
                 Engine::Application::Quit();
                 co_return;
             }
-            co_await Frames(2);
+            co_await Velqua::Test::WindowFrames(2);
             EXPECT_EQ(window.renderWidth(), 800);
             EXPECT_EQ(window.renderHeight(), 960);
             EXPECT_FLOAT_EQ(ui->orthographicSize(), 960);
             EXPECT_TRUE(ui->enabled());
             Click(window, WindowPointOf(window, {540, 40}));
-            co_await Frames(3);
+            co_await Velqua::Test::WindowFrames(3);
             EXPECT_EQ(clicks, 2) << "a click on the top button after the resize";
             // The side bars of a wide window hold nothing to press.
             Click(window, {20, 20});
-            co_await Frames(3);
+            co_await Velqua::Test::WindowFrames(3);
             EXPECT_EQ(clicks, 2);
             Engine::Application::Quit();
         };
-        Engine::GameObject::Create("Scenario")->AddComponent<Scenario>(scenario);
+        Engine::GameObject::Create("Scenario")->AddComponent<Velqua::Test::WindowScenario>(scenario);
         EXPECT_EQ(window.Run(), 0);
     }
     Engine::World::Reset();

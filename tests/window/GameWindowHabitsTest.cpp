@@ -23,35 +23,13 @@
 #include "engine/tasks/Task.h"
 #include "engine/ui/Screen.h"
 #include "tests/support/TempDir.h"
+#include "tests/window/WindowScenario.h"
 
 using namespace Velqua;
 using Engine::WindowSettings;
 using Engine::Backend::GameWindow;
 
 namespace {
-
-class Scenario : public Engine::Component {
-public:
-    explicit Scenario(std::function<Engine::Task()> body) : _body(std::move(body)) {}
-
-protected:
-    void OnCreate() override {
-        StartCoroutine(_body());
-        StartCoroutine(Guard());
-    }
-
-private:
-    std::function<Engine::Task()> _body;
-    static Engine::Task Guard() {
-        co_await Engine::WaitForSecondsRealtime(30);
-        ADD_FAILURE() << "the window scenario did not finish";
-        Engine::Application::Quit();
-    }
-};
-
-Engine::Task Frames(int n) {
-    for (int i = 0; i < n; ++i) co_await Engine::NextFrame{};
-}
 
 void PressKey(GameWindow& window, SDL_Keycode key) {
     for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
@@ -94,12 +72,12 @@ protected:
             return opened;
         }
         auto scenario = [&]() -> Engine::Task {
-            co_await Frames(2);
+            co_await Velqua::Test::WindowFrames(2);
             SDL_GetWindowSize(window.window(), &opened.first, &opened.second);
             co_await body(window);
             Engine::Application::Quit();
         };
-        Engine::GameObject::Create("Scenario")->AddComponent<Scenario>(scenario);
+        Engine::GameObject::Create("Scenario")->AddComponent<Velqua::Test::WindowScenario>(scenario);
         EXPECT_EQ(window.Run(), 0);
         Engine::World::Reset();
         for (const std::string& line : log.Texts()) EXPECT_EQ(line.find("icon"), std::string::npos) << line;
@@ -115,7 +93,7 @@ TEST_F(GameWindowHabits, TheWindowOpensAtItsLastSizeAndStoresTheSizeItIsClosedAt
     auto opened = RunWindow({}, [](GameWindow& window) -> Engine::Task {
         SDL_SetWindowSize(window.window(), 360, 640);
         for (int i = 0; i < 120 && Engine::Screen::outputWidth() != 360; ++i) co_await Engine::NextFrame{};
-        co_await Frames(2);
+        co_await Velqua::Test::WindowFrames(2);
     });
     EXPECT_EQ(opened, std::make_pair(400, 720));
     auto stored = WindowSettings::placement();
@@ -127,7 +105,7 @@ TEST_F(GameWindowHabits, TheWindowOpensAtItsLastSizeAndStoresTheSizeItIsClosedAt
     Engine::Backend::WindowOptions asked;
     asked.width = 300;
     asked.height = 540;
-    opened = RunWindow(asked, [](GameWindow&) -> Engine::Task { co_await Frames(1); });
+    opened = RunWindow(asked, [](GameWindow&) -> Engine::Task { co_await Velqua::Test::WindowFrames(1); });
     EXPECT_EQ(opened, std::make_pair(300, 540));
 }
 
@@ -136,20 +114,20 @@ TEST_F(GameWindowHabits, F11SwitchesTheStoredFullScreenAndBackAndOtherKeysStillR
     RunWindow({}, [&](GameWindow& window) -> Engine::Task {
         EXPECT_FALSE(WindowSettings::fullScreen());
         PressKey(window, SDLK_F11);
-        co_await Frames(3);
+        co_await Velqua::Test::WindowFrames(3);
         EXPECT_TRUE(WindowSettings::fullScreen());
         EXPECT_EQ(Engine::Preferences::GetInt(WindowSettings::FULL_SCREEN, -1), 1);
         EXPECT_TRUE(SDL_GetWindowFlags(window.window()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
         PressKey(window, SDLK_F11);
-        co_await Frames(3);
+        co_await Velqua::Test::WindowFrames(3);
         EXPECT_FALSE(WindowSettings::fullScreen());
         EXPECT_FALSE(SDL_GetWindowFlags(window.window()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
         // The popup's switch is the same choice: the window follows it.
         WindowSettings::SetFullScreen(true);
-        co_await Frames(3);
+        co_await Velqua::Test::WindowFrames(3);
         EXPECT_TRUE(SDL_GetWindowFlags(window.window()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
         WindowSettings::SetFullScreen(false);
-        co_await Frames(3);
+        co_await Velqua::Test::WindowFrames(3);
         PressKey(window, SDLK_ESCAPE);
         for (int i = 0; i < 5 && !escapeSeen; ++i) {
             co_await Engine::NextFrame{};
