@@ -37,6 +37,9 @@ std::string RandomHex(size_t bytes) {
     return out;
 }
 
+// Far above any real price, and small enough that the price in cents fits the formatter.
+constexpr double kMaxPrice = 1e12;
+
 std::string FormatPrice(double price, const std::string& symbol, int decimals) {
     long long scaled = static_cast<long long>(price * (decimals == 2 ? 100 : 1) + 0.5);
     long long whole = decimals == 2 ? scaled / 100 : scaled;
@@ -94,8 +97,24 @@ std::vector<CatalogueEntry> SandboxStore::ParseCatalogue(const std::string& text
     const json& currencies = doc.value("currencies", json::object());
     const json cur =
         currencies.is_object() && currencies.contains(currency) ? currencies[currency] : json::object();
-    const std::string symbol = cur.is_object() ? cur.value("symbol", currency + " ") : currency + " ";
-    const int decimals = cur.is_object() ? cur.value("decimals", 0) : 0;
+    // A symbol or a number of decimals of the wrong type is warned about and the plain
+    // currency code (whole units) is used instead.
+    std::string symbol = currency + " ";
+    int decimals = 0;
+    if (cur.is_object() && cur.contains("symbol")) {
+        if (cur["symbol"].is_string())
+            symbol = cur["symbol"].get<std::string>();
+        else
+            Warn("the " + currency + " symbol is not a text; the currency code is shown");
+    }
+    if (cur.is_object() && cur.contains("decimals")) {
+        const json& d = cur["decimals"];
+        const double places = d.is_number() ? d.get<double>() : -1;
+        if (places == 2)
+            decimals = 2;
+        else if (places != 0)
+            Warn("the " + currency + " decimals are neither 0 nor 2; prices are shown in whole units");
+    }
     for (const json& p : doc["products"]) {
         if (!p.is_object() || !p.contains("id") || !p["id"].is_string()) {
             Warn("a catalogue entry without an id is left out");
@@ -109,6 +128,10 @@ std::vector<CatalogueEntry> SandboxStore::ParseCatalogue(const std::string& text
             continue;
         }
         e.price = prices[currency].get<double>();
+        if (!(e.price >= 0 && e.price <= kMaxPrice)) {
+            Warn("the " + currency + " price of " + e.id + " is out of range; it is not offered");
+            continue;
+        }
         e.currency = currency;
         e.priceString = FormatPrice(e.price, symbol, decimals);
         const json& titles = p.value("title", json::object());

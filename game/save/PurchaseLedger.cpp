@@ -31,6 +31,15 @@ std::optional<PurchaseLedger::E_State> StateOf(const std::string& name) {
     return std::nullopt;
 }
 
+// A text member of an entry; one of another kind (a damaged file) reads as missing.
+std::string TextOf(const json& entry, const char* key) {
+    auto it = entry.find(key);
+    if (it == entry.end()) return {};
+    if (it->is_string()) return it->get<std::string>();
+    Debug::LogWarning(std::string("PurchaseLedger: an entry's ") + key + " is not a text; read as missing");
+    return {};
+}
+
 }  // namespace
 
 PurchaseLedger& PurchaseLedger::Instance() {
@@ -61,10 +70,10 @@ void PurchaseLedger::EnsureLoaded() {
     for (const json& e : doc["orders"]) {
         if (!e.is_object()) continue;
         Entry entry;
-        entry.orderId = e.value("orderId", "");
-        entry.productId = e.value("productId", "");
-        auto state = StateOf(e.value("state", ""));
-        entry.recordHash = e.value("recordHash", "");
+        entry.orderId = TextOf(e, "orderId");
+        entry.productId = TextOf(e, "productId");
+        auto state = StateOf(TextOf(e, "state"));
+        entry.recordHash = TextOf(e, "recordHash");
         if (entry.orderId.empty() || !state) {
             Debug::LogWarning("PurchaseLedger: an entry without order or state is skipped");
             continue;

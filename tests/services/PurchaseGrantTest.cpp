@@ -4,6 +4,7 @@
 // start that opens the record from its file again, without saving.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/crypto/ReceiptSignature.h"
@@ -139,6 +140,35 @@ TEST_F(GrantOnce, GoodsThatCouldNotBeWrittenLeaveTheRecordSoALaterSaveCannotCarr
     Restart();
     EXPECT_EQ(record->nyangCoin(), 7 + 1500);
     EXPECT_EQ(StateOf("GPA.full"), State::GRANTED);
+}
+
+// A damaged ledger: members of the wrong kind read as missing, the sound entries stay.
+TEST_F(GrantOnce, ALedgerEntryWithAMemberOfTheWrongKindIsSkippedOrReadAsMissing) {
+    ASSERT_TRUE(PurchaseLedger::Instance().AddOwed("GPA.good", "cp_coin_1"));
+    json doc = {
+        {"orders",
+         {{{"orderId", "GPA.good"}, {"productId", "cp_coin_1"}, {"state", "owed"}},
+          {{"orderId", 7}, {"productId", "cp_coin_2"}, {"state", "owed"}},
+          {{"orderId", "GPA.state"}, {"productId", "cp_coin_2"}, {"state", {{"x", 1}}}},
+          {{"orderId", "GPA.product"}, {"productId", json::array()}, {"state", "granted"}},
+          {{"orderId", "GPA.hash"}, {"productId", "cp_coin_3"}, {"state", "applying"}, {"recordHash", 5}}}}};
+    std::ofstream(PurchaseLedger::Path(), std::ios::binary | std::ios::trunc) << doc.dump();
+    PurchaseLedger::Instance().Reload();
+    Engine::LogCapture log(Engine::LogLevel::Warning);
+    std::vector<PurchaseLedger::Entry> entries;
+    ASSERT_NO_THROW(entries = PurchaseLedger::Instance().entries());
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].orderId, "GPA.good");
+    EXPECT_EQ(entries[0].productId, "cp_coin_1");
+    EXPECT_EQ(entries[1].orderId, "GPA.product");
+    EXPECT_EQ(entries[1].productId, "");
+    EXPECT_EQ(entries[1].state, State::GRANTED);
+    EXPECT_EQ(entries[2].orderId, "GPA.hash");
+    EXPECT_EQ(entries[2].state, State::APPLYING);
+    EXPECT_EQ(entries[2].recordHash, "");
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning), 6u)
+        << "four members of the wrong kind, two entries skipped";
+    EXPECT_EQ(PurchaseLedger::Instance().FirstOwed("cp_coin_1"), "GPA.good");
 }
 
 TEST_F(GrantOnce, OnlyTheGameProductsGiveGoodsAndAnUnknownOneStaysOwed) {

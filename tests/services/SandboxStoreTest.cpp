@@ -121,6 +121,43 @@ TEST(StoreCatalogue, AProductWithoutAPriceInTheCurrencyIsNotOfferedAndBadTextGiv
     EXPECT_TRUE(SandboxStore::ParseCatalogue("{not json", false).empty());
 }
 
+TEST(StoreCatalogue, ACurrencyOrPriceOfTheWrongKindIsWarnedAboutAndTheRestStillReads) {
+    struct Case {
+        const char* name;
+        const char* currency;  // the USD entry of "currencies"
+        const char* price;     // the USD price of product "a"
+        const char* shown;     // its price text, or "" when it is not offered
+        bool warns;
+    } cases[] = {
+        {"symbol a number", R"({"symbol":0,"decimals":2})", "1", "USD 1.00", true},
+        {"symbol an object", R"({"symbol":{},"decimals":2})", "1", "USD 1.00", true},
+        {"decimals a text", R"({"symbol":"$","decimals":"2"})", "3", "$3", true},
+        {"decimals huge", R"({"symbol":"$","decimals":1e300})", "3", "$3", true},
+        {"decimals as 2.0", R"({"symbol":"$","decimals":2.0})", "3", "$3.00", false},
+        {"price negative", R"({"symbol":"$","decimals":2})", "-1", "", true},
+        {"price past any cent count", R"({"symbol":"$","decimals":2})", "1e300", "", true},
+        {"price large but real", R"({"symbol":"$","decimals":0})", "1000000", "$1,000,000", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = std::string(R"({"currencies":{"USD":)") + c.currency +
+                           R"(},"products":[{"id":"a","prices":{"USD":)" + c.price +
+                           R"(}},{"id":"b","prices":{"USD":2}}]})";
+        LogCapture log(LogLevel::Warning);
+        std::vector<CatalogueEntry> entries;
+        ASSERT_NO_THROW(entries = SandboxStore::ParseCatalogue(text, false));
+        if (*c.shown) {
+            ASSERT_EQ(entries.size(), 2u);
+            EXPECT_EQ(entries[0].priceString, c.shown);
+        } else {
+            ASSERT_EQ(entries.size(), 1u);
+            EXPECT_TRUE(log.Contains("price of a is out of range"));
+        }
+        EXPECT_EQ(entries.back().id, "b") << "the other product is still offered";
+        EXPECT_EQ(log.Count(LogLevel::Warning), c.warns ? 1u : 0u);
+    }
+}
+
 TEST_F(SandboxStores, ADeliveredReceiptIsSignedWithTheBuildsKeyAndAnAlteredOneIsNot) {
     auto s = Scripted();
     auto l = Start(s);
