@@ -31,7 +31,9 @@ struct Program {
 };
 
 const Program kPrograms[] = {
-    {"velqua-sim", {"--data", "--clock", "--lang", "--packaged", "--script", "--help", "--version"}},
+    {"velqua-sim",
+     {"--data", "--clock", "--lang", "--packaged", "--size", "--frame-times", "--script", "--help",
+      "--version"}},
     {"velqua-garden", {"--data", "--size", "--quit-after", "--shot", "--help", "--version"}},
 };
 
@@ -67,6 +69,7 @@ TEST(CommandLine, ABadOptionOrValueIsNamedWithStatusTwo) {
         {"velqua-sim", "--data /nonexistent", "--script"},
         {"velqua-sim", "--data", "--data"},
         {"velqua-sim", "--hlep", "--hlep"},
+        {"velqua-sim", "--data /nonexistent --script - --size 540", "WIDTHxHEIGHT"},
         {"velqua-garden", "--window-size 10x10", "--window-size"},
         {"velqua-garden", "--size 540", "WIDTHxHEIGHT"},
         {"velqua-garden", "--size 0x100", "WIDTHxHEIGHT"},
