@@ -57,7 +57,9 @@ bool Application::OnCloseRequested() {
     return false;
 }
 
-void Application::Quit() { _quitRequested = true; }
+void Application::Quit() {
+    _quitRequested = true;
+}
 
 void Application::Reset() {
     Entries().clear();

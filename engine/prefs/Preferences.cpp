@@ -18,9 +18,11 @@ void MoveAside(const std::string& path) {
                      .count();
     std::string aside = path + ".unreadable-" + std::to_string(stamp);
     std::error_code ec;
-    for (int i = 1; fs::exists(aside, ec); ++i) aside = path + ".unreadable-" + std::to_string(stamp) + "-" + std::to_string(i);
+    for (int i = 1; fs::exists(aside, ec); ++i)
+        aside = path + ".unreadable-" + std::to_string(stamp) + "-" + std::to_string(i);
     fs::rename(path, aside, ec);
-    PlatformLog::Write(LogLevel::Error, "Stored preferences unreadable; kept as " + aside + ", starting empty");
+    PlatformLog::Write(LogLevel::Error,
+                       "Stored preferences unreadable; kept as " + aside + ", starting empty");
 }
 
 }  // namespace
@@ -80,11 +82,19 @@ std::string Preferences::GetString(const std::string& key, const std::string& de
     return defaultValue;
 }
 
-void Preferences::SetInt(const std::string& key, int v) { Set(key, v); }
-void Preferences::SetFloat(const std::string& key, float v) { Set(key, v); }
-void Preferences::SetString(const std::string& key, const std::string& v) { Set(key, v); }
+void Preferences::SetInt(const std::string& key, int v) {
+    Set(key, v);
+}
+void Preferences::SetFloat(const std::string& key, float v) {
+    Set(key, v);
+}
+void Preferences::SetString(const std::string& key, const std::string& v) {
+    Set(key, v);
+}
 
-bool Preferences::HasKey(const std::string& key) { return _values.count(key) > 0; }
+bool Preferences::HasKey(const std::string& key) {
+    return _values.count(key) > 0;
+}
 
 void Preferences::DeleteKey(const std::string& key) {
     if (_values.erase(key)) Save();
@@ -112,12 +122,16 @@ bool Preferences::Save() {
     if (_path.empty()) return false;
     nlohmann::json doc = nlohmann::json::object();
     for (auto& [k, v] : _values) {
-        if (auto* i = std::get_if<int>(&v)) doc[k] = {{"type", "int"}, {"value", *i}};
-        else if (auto* f = std::get_if<float>(&v)) doc[k] = {{"type", "float"}, {"value", *f}};
-        else doc[k] = {{"type", "string"}, {"value", std::get<std::string>(v)}};
+        if (auto* i = std::get_if<int>(&v))
+            doc[k] = {{"type", "int"}, {"value", *i}};
+        else if (auto* f = std::get_if<float>(&v))
+            doc[k] = {{"type", "float"}, {"value", *f}};
+        else
+            doc[k] = {{"type", "string"}, {"value", std::get<std::string>(v)}};
     }
     std::string error;
-    if (!AtomicFile::Write(_path, doc.dump(1, ' ', false, nlohmann::json::error_handler_t::replace), &error)) {
+    if (!AtomicFile::Write(_path, doc.dump(1, ' ', false, nlohmann::json::error_handler_t::replace),
+                           &error)) {
         _lastError = error;
         PlatformLog::Write(LogLevel::Error, "Stored preferences not written: " + error);
         return false;

@@ -20,9 +20,9 @@ struct DebugValue {
     enum class Kind { Null, Plain, Enum, Object, Array, List, Dictionary, OtherGeneric };
     Kind kind = Kind::Null;
     std::string typeName;
-    std::string text;                  // Plain, Enum, OtherGeneric
-    std::vector<DebugField> fields;    // Object: public fields by name
-    std::vector<DebugField> entries;   // Array/List: index text; Dictionary: key text
+    std::string text;                 // Plain, Enum, OtherGeneric
+    std::vector<DebugField> fields;   // Object: public fields by name
+    std::vector<DebugField> entries;  // Array/List: index text; Dictionary: key text
     static DebugValue Null();
     static DebugValue Plain(std::string type, std::string text);
     bool HasFields() const;
@@ -35,11 +35,15 @@ struct DebugField {
     DebugValue value;
 };
 
-inline DebugValue DebugValue::Null() { return {}; }
+inline DebugValue DebugValue::Null() {
+    return {};
+}
 inline DebugValue DebugValue::Plain(std::string type, std::string text) {
     return {Kind::Plain, std::move(type), std::move(text), {}, {}};
 }
-inline bool DebugValue::HasFields() const { return kind == Kind::Object && !fields.empty(); }
+inline bool DebugValue::HasFields() const {
+    return kind == Kind::Object && !fields.empty();
+}
 
 class Debug {
 public:

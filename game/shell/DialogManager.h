@@ -12,15 +12,17 @@ namespace Velqua {
 
 class DialogManager : public Singleton<DialogManager> {
 public:
-    void ShowOneButton(const std::string& strMessage, std::function<void()> del, const std::string& strButton);
+    void ShowOneButton(const std::string& strMessage, std::function<void()> del,
+                       const std::string& strButton);
     void ShowOneButton(const std::string& strTitle, const std::string& strMessage, std::function<void()> del,
                        const std::string& strButton);
     // The left label is the dialog's positive button and answers del(false); the right
     // label is its negative button and answers del(true).
-    void ShowTwoButton(const std::string& strMessage, std::function<void(bool)> del, const std::string& strLeftButton,
-                       const std::string& strRightButton);
-    void ShowTwoButton(const std::string& strTitle, const std::string& strMessage, std::function<void(bool)> del,
+    void ShowTwoButton(const std::string& strMessage, std::function<void(bool)> del,
                        const std::string& strLeftButton, const std::string& strRightButton);
+    void ShowTwoButton(const std::string& strTitle, const std::string& strMessage,
+                       std::function<void(bool)> del, const std::string& strLeftButton,
+                       const std::string& strRightButton);
 };
 
 }  // namespace Velqua

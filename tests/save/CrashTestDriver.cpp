@@ -108,9 +108,10 @@ TEST_F(CrashTestDriver, KillsDuringSaves) {
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     // Coins go up by one a save, so the coins on disk count the saves that completed.
-    std::printf("crash-test: %d kills in %.0f s; %d saves completed; every record and backup "
-                "read (%d backups), coins never went down\n",
-                kills, seconds, lastCoins, withBackup);
+    std::printf(
+        "crash-test: %d kills in %.0f s; %d saves completed; every record and backup "
+        "read (%d backups), coins never went down\n",
+        kills, seconds, lastCoins, withBackup);
     EXPECT_GT(lastCoins, 0) << "the child never finished a save";
 }
 

@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "engine/render/RenderSystem.h"
-
 #include "game/screens/PopupHappiness.h"
 #include "game/screens/PopupSetting.h"
 #include "game/screens/PopupTutoTip.h"
