@@ -12,6 +12,30 @@ namespace Velqua::Engine::Backend {
 
 namespace {
 
+// The pixel edge at or before a coordinate. SDL's software renderer places a copy (and a
+// rectangle of two triangles, which it copies) at its truncated corner and size, so pieces
+// that meet between pixels leave a one-pixel gap; drawn from edges snapped here, pieces that
+// share an edge keep sharing it, and a picture already on whole sizes lands where SDL put it.
+float PixelEdge(float v) {
+    return std::floor(v);
+}
+
+// Whether every triangle is half of an unrotated rectangle (two corners share x, two share y):
+// a picture, its nine slices, a glyph. Such meshes get their corners on pixel edges, so the
+// slices of a sliced picture meet without a seam wherever it lands (a popup scaling in).
+bool IsUnrotatedRectangles(const std::vector<SDL_Vertex>& v, std::span<const int> indices) {
+    if (indices.size() % 3 != 0) return false;
+    for (size_t i = 0; i < indices.size(); i += 3) {
+        const int a = indices[i], b = indices[i + 1], c = indices[i + 2];
+        if (a < 0 || b < 0 || c < 0 || static_cast<size_t>(std::max({a, b, c})) >= v.size()) return false;
+        const SDL_FPoint &p = v[a].position, &q = v[b].position, &r = v[c].position;
+        const bool sharedX = p.x == q.x || q.x == r.x || r.x == p.x;
+        const bool sharedY = p.y == q.y || q.y == r.y || r.y == p.y;
+        if (!sharedX || !sharedY) return false;
+    }
+    return true;
+}
+
 Uint8 Channel(float v) {
     return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
@@ -215,6 +239,8 @@ void SdlRenderer::Submit(SDL_Texture* texture, SDL_Rect area, bool opaque, std::
         y1 = std::max(y1, p.y);
     }
     if (!(x1 >= x0) || !(y1 >= y0)) return;
+    if (IsUnrotatedRectangles(c.vertices, indices))
+        for (SDL_Vertex& v : c.vertices) v.position = {PixelEdge(v.position.x), PixelEdge(v.position.y)};
     c.bounds = BoundsOf(x0, y0, x1, y1);
     // Unrotated rectangles of a picture in one colour each are copies (a nine-slice is nine),
     // taking the part of the texture SDL's software renderer would take for them.
@@ -257,8 +283,12 @@ void SdlRenderer::Submit(SDL_Texture* texture, SDL_Rect area, bool opaque, std::
             q.texture = texture;
             q.clip = c.clip;
             q.color = tl.color;
-            q.dst = {tl.position.x, tl.position.y, br.position.x - tl.position.x,
-                     br.position.y - tl.position.y};
+            // The copy lands on whole pixels from its snapped edges, so pieces that meet
+            // between pixels (the slices of a sliced picture, a popup scaling in) leave no gap.
+            const float left = PixelEdge(tl.position.x), top = PixelEdge(tl.position.y);
+            const float right = PixelEdge(br.position.x), bottom = PixelEdge(br.position.y);
+            if (right <= left || bottom <= top) continue;  // thinner than a pixel: nothing drawn
+            q.dst = {left, top, right - left, bottom - top};
             q.bounds = BoundsOf(tl.position.x, tl.position.y, br.position.x, br.position.y);
             bool whole =
                 tl.tex_coord.x == 0 && tl.tex_coord.y == 0 && br.tex_coord.x == 1 && br.tex_coord.y == 1;

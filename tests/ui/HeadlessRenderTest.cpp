@@ -218,6 +218,27 @@ TEST_F(HeadlessRender, NineSliceKeepsTheBorderAtItsSize) {
     EXPECT_TRUE(IsColor(At(270, 960), 0, 0, 0.5f, 0.15f)) << "stretched whole, the frame is 200 px wide";
 }
 
+// A sliced picture is drawn as nine pieces; wherever it lands, even between pixels or while a
+// popup scales in, the pieces meet without a gap showing what is under them.
+TEST_F(HeadlessRender, ASlicedPictureBetweenPixelsShowsNoSeams) {
+    WriteFile(dir.path() / "Art" / "ui/white.svg", SolidSvg("#ffffff"));
+    struct Case {
+        float x, y, w, h;
+    } cases[] = {
+        {540.3f, 960.7f, 601.7f, 203.3f}, {541.1f, 961.5f, 598.9f, 197.7f}, {539.5f, 959.2f, 333.3f, 111.1f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.w << "x" << c.h);
+        auto* panel = ImageAt("panel", c.x, c.y, c.w, c.h, Sprite::Load("ui/white.svg", {10, 10, 10, 10}));
+        panel->SetType(Image::Type::Sliced);
+        // Every output pixel (two design pixels) well inside the panel, across and down its middle.
+        for (float x = c.x - c.w / 2 + 4; x < c.x + c.w / 2 - 4; x += 2)
+            ASSERT_TRUE(IsColor(At(x, c.y), 1, 1, 1)) << "a gap at x " << x;
+        for (float y = c.y - c.h / 2 + 4; y < c.y + c.h / 2 - 4; y += 2)
+            ASSERT_TRUE(IsColor(At(c.x, y), 1, 1, 1)) << "a gap at y " << y;
+        GameObject::Destroy(panel->gameObject());
+    }
+}
+
 TEST_F(HeadlessRender, VectorPicturesAreRasterizedAtTheirDrawnSize) {
     // A 10 px circle drawn 800 px wide: its edge must be sharp, not a blurred 10 px image.
     ImageAt("dot", 540, 960, 800, 800, Sprite::Load("dot.svg"), Color::White());
