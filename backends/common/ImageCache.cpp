@@ -208,6 +208,11 @@ ImageCache::Raster* ImageCache::FromAtlas(const std::string& path, Entry& e, int
     r.page = pick->page;
     ++page.users;
     ++_atlasRasters;
+    return &Keep(e, r);
+}
+
+ImageCache::Raster& ImageCache::Keep(Entry& e, const Raster& r) {
+    // A picture keeps a few sizes; the one drawn longest ago makes room for a new one.
     if (e.rasters.size() >= kMaxRastersPerPicture) {
         auto oldest =
             std::min_element(e.rasters.begin(), e.rasters.end(),
@@ -216,7 +221,7 @@ ImageCache::Raster* ImageCache::FromAtlas(const std::string& path, Entry& e, int
         e.rasters.erase(oldest);
     }
     e.rasters.push_back(r);
-    return &e.rasters.back();
+    return e.rasters.back();
 }
 
 void ImageCache::Release(const Raster& r) {
@@ -371,15 +376,7 @@ ImageCache::Picture ImageCache::Lookup(const std::string& path, int wantW, int w
     SDL_FreeSurface(s);
     ++_rasterizations;
     if (!r.texture) return e.rasters.empty() ? Picture{} : Of(e.rasters.front());
-    if (e.rasters.size() >= kMaxRastersPerPicture) {
-        auto oldest =
-            std::min_element(e.rasters.begin(), e.rasters.end(),
-                             [](const Raster& a, const Raster& b) { return a.lastUse < b.lastUse; });
-        Release(*oldest);
-        e.rasters.erase(oldest);
-    }
-    e.rasters.push_back(r);
-    return Of(r);
+    return Of(Keep(e, r));
 }
 
 void ImageCache::EndFrame() {

@@ -97,6 +97,8 @@ private:
     // smallest fit for a wanted width w; null when the atlas has none that fits.
     Raster* FromAtlas(const std::string& path, Entry& e, int target, int w);
     // Lets go of a raster; its texture (or its page's) is destroyed at the end of the frame.
+    // Adds a raster to the picture's sizes, releasing the least recently drawn past the cap.
+    Raster& Keep(Entry& e, const Raster& r);
     void Release(const Raster& r);
     void DestroyRetired();
     Entry& Load(const std::string& path);
