@@ -1,6 +1,7 @@
 #include "engine/net/WebRequest.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -15,9 +16,54 @@ namespace {
 
 constexpr std::string_view kFileScheme = "file://";
 
-void GlobalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// The transfer library is opened on the first network request, not at process start: most
+// runs never reach the network, and loading it with the libraries it needs costs every start
+// several milliseconds.
+struct CurlApi {
+    CURLcode (*globalInit)(long) = nullptr;
+    CURL* (*easyInit)() = nullptr;
+    CURLcode (*easySetopt)(CURL*, CURLoption, ...) = nullptr;
+    CURLcode (*easyPerform)(CURL*) = nullptr;
+    CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...) = nullptr;
+    void (*easyCleanup)(CURL*) = nullptr;
+    const char* (*easyStrerror)(CURLcode) = nullptr;
+    curl_slist* (*slistAppend)(curl_slist*, const char*) = nullptr;
+    void (*slistFreeAll)(curl_slist*) = nullptr;
+    std::string error;  // why it is not usable; empty once loaded
+};
+
+template <class F>
+bool Resolve(void* lib, const char* name, F& fn, std::string& error) {
+    fn = reinterpret_cast<F>(dlsym(lib, name));
+    if (!fn && error.empty()) error = std::string("the network library has no ") + name;
+    return fn != nullptr;
+}
+
+const CurlApi& Curl() {
+    static const CurlApi api = [] {
+        CurlApi a;
+        void* lib = dlopen(VELQUA_CURL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            const char* why = dlerror();
+            a.error = std::string("the network library ") + VELQUA_CURL_LIBRARY +
+                      " could not be loaded: " + (why ? why : "unknown error");
+            return a;
+        }
+        bool ok = Resolve(lib, "curl_global_init", a.globalInit, a.error);
+        ok = Resolve(lib, "curl_easy_init", a.easyInit, a.error) && ok;
+        ok = Resolve(lib, "curl_easy_setopt", a.easySetopt, a.error) && ok;
+        ok = Resolve(lib, "curl_easy_perform", a.easyPerform, a.error) && ok;
+        ok = Resolve(lib, "curl_easy_getinfo", a.easyGetinfo, a.error) && ok;
+        ok = Resolve(lib, "curl_easy_cleanup", a.easyCleanup, a.error) && ok;
+        ok = Resolve(lib, "curl_easy_strerror", a.easyStrerror, a.error) && ok;
+        ok = Resolve(lib, "curl_slist_append", a.slistAppend, a.error) && ok;
+        ok = Resolve(lib, "curl_slist_free_all", a.slistFreeAll, a.error) && ok;
+        // The library stays loaded for the rest of the process (its threads may still run).
+        if (ok && a.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+            a.error = "the network library did not start";
+        return a;
+    }();
+    return api;
 }
 
 struct Transfer {
@@ -191,8 +237,13 @@ void WebRequest::RunFile(const std::string& path, const WebRequestOptions& optio
 
 void WebRequest::RunHttp(const std::string& url, const WebRequestOptions& options, const WebRequestPost* post,
                          State& state) {
-    GlobalInit();
-    CURL* curl = curl_easy_init();
+    const CurlApi& api = Curl();
+    if (!api.error.empty()) {
+        state.networkError = true;
+        state.error = api.error;
+        return;
+    }
+    CURL* curl = api.easyInit();
     if (!curl) {
         state.networkError = true;
         state.error = "curl_easy_init failed";
@@ -200,46 +251,46 @@ void WebRequest::RunHttp(const std::string& url, const WebRequestOptions& option
     }
     Transfer t{&options, &state.data, &state.abort, &state.downloaded, &state.expected};
     char errbuf[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, options.connectTimeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, options.timeoutSeconds);
+    api.easySetopt(curl, CURLOPT_URL, url.c_str());
+    api.easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    api.easySetopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    api.easySetopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    api.easySetopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    api.easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api.easySetopt(curl, CURLOPT_CONNECTTIMEOUT, options.connectTimeoutSeconds);
+    api.easySetopt(curl, CURLOPT_TIMEOUT, options.timeoutSeconds);
     if (options.lowSpeedBytesPerSecond > 0 && options.lowSpeedSeconds > 0) {
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, options.lowSpeedBytesPerSecond);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, options.lowSpeedSeconds);
+        api.easySetopt(curl, CURLOPT_LOW_SPEED_LIMIT, options.lowSpeedBytesPerSecond);
+        api.easySetopt(curl, CURLOPT_LOW_SPEED_TIME, options.lowSpeedSeconds);
     }
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnWrite);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
-    if (options.headOnly) curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    api.easySetopt(curl, CURLOPT_WRITEFUNCTION, OnWrite);
+    api.easySetopt(curl, CURLOPT_WRITEDATA, &t);
+    api.easySetopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    api.easySetopt(curl, CURLOPT_XFERINFODATA, &t);
+    api.easySetopt(curl, CURLOPT_NOPROGRESS, 0L);
+    api.easySetopt(curl, CURLOPT_ERRORBUFFER, errbuf);
+    if (options.headOnly) api.easySetopt(curl, CURLOPT_NOBODY, 1L);
     curl_slist* headers = nullptr;
     if (post) {
-        curl_easy_setopt(curl, CURLOPT_POST, 1L);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, post->body.data());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(post->body.size()));
+        api.easySetopt(curl, CURLOPT_POST, 1L);
+        api.easySetopt(curl, CURLOPT_POSTFIELDS, post->body.data());
+        api.easySetopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(post->body.size()));
         // No "Expect: 100-continue" wait: the body goes with the headers.
-        headers = curl_slist_append(headers, "Expect:");
+        headers = api.slistAppend(headers, "Expect:");
         for (const auto& [name, value] : post->headers)
-            headers = curl_slist_append(headers, (name + ": " + value).c_str());
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+            headers = api.slistAppend(headers, (name + ": " + value).c_str());
+        api.easySetopt(curl, CURLOPT_HTTPHEADER, headers);
     }
-    CURLcode rc = curl_easy_perform(curl);
+    CURLcode rc = api.easyPerform(curl);
     double connectSeconds = 0;
-    curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME, &connectSeconds);
+    api.easyGetinfo(curl, CURLINFO_CONNECT_TIME, &connectSeconds);
     long code = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+    api.easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &code);
     curl_off_t length = -1;
-    if (curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 0)
+    if (api.easyGetinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 0)
         state.expected.store(static_cast<uint64_t>(length), std::memory_order_relaxed);
-    curl_easy_cleanup(curl);
-    curl_slist_free_all(headers);
+    api.easyCleanup(curl);
+    api.slistFreeAll(headers);
     state.responseCode = code;
     if (rc != CURLE_OK) {
         state.networkError = true;
@@ -249,7 +300,7 @@ void WebRequest::RunHttp(const std::string& url, const WebRequestOptions& option
         if (t.tooLarge)
             state.error = "response larger than the limit of " + std::to_string(options.maxBytes) + " bytes";
         else
-            state.error = errbuf[0] ? std::string(errbuf) : std::string(curl_easy_strerror(rc));
+            state.error = errbuf[0] ? std::string(errbuf) : std::string(api.easyStrerror(rc));
         state.data.clear();
         return;
     }
