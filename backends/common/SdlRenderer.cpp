@@ -412,7 +412,18 @@ void SdlRenderer::DrawText(const TextRun& run) {
 
 float SdlRenderer::MeasureWidth(const Font& font, int size, std::string_view utf8) {
     if (!_fonts.HasFonts(font)) return EstimateTextMeasurer().MeasureWidth(font, size, utf8);
-    return _fonts.Measure(font, size, utf8);
+    // Labels that change (a counter, a countdown) are laid out again every frame with the
+    // same few strings: their widths are kept rather than shaped again.
+    std::string key = font.name();
+    key += '\x1f';
+    key += std::to_string(size);
+    key += '\x1f';
+    key.append(utf8);
+    if (auto it = _widths.find(key); it != _widths.end()) return it->second;
+    const float width = _fonts.Measure(font, size, utf8);
+    if (_widths.size() >= kMaxKeptWidths) _widths.clear();
+    _widths.emplace(std::move(key), width);
+    return width;
 }
 
 FontMetrics SdlRenderer::Metrics(const Font& font, int size) {

@@ -122,6 +122,9 @@ private:
     FrameStats _stats;
     FontLibrary _fonts;
     std::unordered_map<std::string, CachedText> _texts;
+    // Measured widths by font, size and text (forgotten all at once past the bound).
+    static constexpr size_t kMaxKeptWidths = 4096;
+    std::unordered_map<std::string, float> _widths;
     SDL_Rect _viewport{0, 0, 1080, 1920};
     int _outputW = 1080, _outputH = 1920;
     float _scale = 1;
