@@ -124,9 +124,9 @@ void SdlRenderer::SetOutputSize(int width, int height) {
 }
 
 size_t SdlRenderer::CopiesBudget() const {
-    // Three outputs' worth of pixels: a frame stretches about one (the garden's backdrop is
-    // most of it), a popup over it adds its own.
-    return std::max<size_t>(size_t{1} << 20, size_t{3} * 4 * static_cast<size_t>(_outputW) * _outputH);
+    // Room for a stretched backdrop over the whole view and the pieces drawn over it at
+    // 540 x 960; at the design size the pictures mostly come at their own sizes already.
+    return std::max<size_t>(size_t{5} << 20, size_t{5} * static_cast<size_t>(_outputW) * _outputH / 2);
 }
 
 void SdlRenderer::BeginFrame(Color clear) {

@@ -108,6 +108,10 @@ bool ScaledCopies::Draw(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_
     if (fresh) return false;  // drawn once so far: SDL stretches it
     if (!c.texture) {
         if (c.bytes == SIZE_MAX) return false;  // could not be made
+        // Room is made from copies not drawn in this frame or the last; when the budget is
+        // taken by what is on screen, SDL goes on stretching the rest (no copy made only to
+        // be dropped the next frame).
+        if (_bytes + bytes > _budget && !MakeRoom(bytes)) return false;
         c.texture = Make(renderer, texture, src, dst.w, dst.h, format);
         if (!c.texture) {
             c.bytes = SIZE_MAX;
@@ -124,6 +128,18 @@ bool ScaledCopies::Draw(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_
     SDL_SetTextureColorMod(c.texture, mod.r, mod.g, mod.b);
     SDL_SetTextureAlphaMod(c.texture, mod.a);
     return SDL_RenderCopy(renderer, c.texture, nullptr, &dst) == 0;
+}
+
+bool ScaledCopies::MakeRoom(size_t bytes) {
+    std::vector<std::pair<uint64_t, Key>> idle;
+    for (const auto& [key, c] : _copies)
+        if (c.texture && c.lastUse + 1 < _frame) idle.emplace_back(c.lastUse, key);
+    std::sort(idle.begin(), idle.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [use, key] : idle) {
+        if (_bytes + bytes <= _budget) break;
+        Drop(_copies.find(key));
+    }
+    return _bytes + bytes <= _budget;
 }
 
 void ScaledCopies::Drop(std::unordered_map<Key, Copy, KeyHash>::iterator it) {

@@ -7,7 +7,8 @@
 // SDL stretches a picture that the clip rectangle cuts while it lies inside the output from
 // the cut part only (other samples), so such drawings are left to SDL. A size drawn only
 // once is not kept (a popup scaling in draws a new size every frame); kept copies are
-// bounded by a byte budget, the least recently drawn going first.
+// bounded by a byte budget, the least recently drawn going first, and a copy is not made
+// while the copies drawn in this frame and the last fill the budget.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -65,6 +66,8 @@ private:
     SDL_Texture* Make(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& src, int w, int h,
                       Uint32 format);
     void Drop(std::unordered_map<Key, Copy, KeyHash>::iterator it);
+    // Drops copies not drawn lately, least recent first, until bytes more fit the budget.
+    bool MakeRoom(size_t bytes);
 
     std::unordered_map<Key, Copy, KeyHash> _copies;
     size_t _budget;
