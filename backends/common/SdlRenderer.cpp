@@ -78,12 +78,14 @@ void SdlRenderer::AttachRenderer(SDL_Renderer* renderer) {
     if (_renderer || !renderer) return;
     _renderer = renderer;
     _images.SetRenderer(renderer);
+    if (ScaledCopies::Supports(renderer)) _copies = std::make_unique<ScaledCopies>(CopiesBudget());
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(_renderer, &w, &h) == 0 && w > 0 && h > 0) SetOutputSize(w, h);
 }
 
 SdlRenderer::~SdlRenderer() {
+    _copies.reset();
     for (auto& [key, t] : _texts)
         if (t.texture) SDL_DestroyTexture(t.texture);
     if (_installed) {
@@ -118,6 +120,13 @@ void SdlRenderer::SetOutputSize(int width, int height) {
         _visible = {};
     }
     Screen::SetVisibleRect(_visible);
+    if (_copies) _copies->SetBudget(CopiesBudget());
+}
+
+size_t SdlRenderer::CopiesBudget() const {
+    // Room for a stretched backdrop over the whole view and the pieces drawn over it at
+    // 540 x 960; at the design size the pictures mostly come at their own sizes already.
+    return std::max<size_t>(size_t{5} << 20, size_t{5} * static_cast<size_t>(_outputW) * _outputH / 2);
 }
 
 void SdlRenderer::BeginFrame(Color clear) {
@@ -156,9 +165,24 @@ void SdlRenderer::Replay(const Command& c) {
             SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
             return;
         case Command::Kind::Copy:
+            if (_copies) {
+                // SDL places the copy at its truncated corner and size.
+                const SDL_Rect dst{static_cast<int>(c.dst.x), static_cast<int>(c.dst.y),
+                                   static_cast<int>(c.dst.w), static_cast<int>(c.dst.h)};
+                SDL_Rect src = c.src;
+                if (src.w <= 0) {
+                    src = {0, 0, 0, 0};
+                    SDL_QueryTexture(c.texture, nullptr, nullptr, &src.w, &src.h);
+                }
+                if (_copies->Draw(_renderer, c.texture, src, dst, c.clip, c.color, c.opaque)) return;
+            }
             SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
             SDL_SetTextureAlphaMod(c.texture, c.color.a);
+            // An opaque picture in white blended over anything leaves its own pixels: they are
+            // copied, not blended.
+            if (c.opaque) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_NONE);
             SDL_RenderCopyF(_renderer, c.texture, c.src.w > 0 ? &c.src : nullptr, &c.dst);
+            if (c.opaque) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
             return;
         case Command::Kind::Geometry:
             if (c.texture) {
@@ -204,6 +228,7 @@ void SdlRenderer::EndFrame() {
     }
     _frameCommands.clear();
 
+    if (_copies) _copies->EndFrame();
     _images.EndFrame();
     // Texts not drawn for a while are dropped; they come back on demand.
     if (_frame % 60 == 0 || _texts.size() > 1024) {
@@ -303,6 +328,7 @@ void SdlRenderer::Submit(SDL_Texture* texture, SDL_Rect area, bool opaque, std::
             } else if (area.w != texW || area.h != texH) {
                 q.src = area;
             }
+            q.opaque = opaque && q.color.r == 255 && q.color.g == 255 && q.color.b == 255 && q.color.a == 255;
             q.opaqueCover = whole && opaque && q.color.a == 255 && q.dst.x <= _viewport.x &&
                             q.dst.y <= _viewport.y && q.dst.x + q.dst.w >= _viewport.x + _viewport.w &&
                             q.dst.y + q.dst.h >= _viewport.y + _viewport.h;
@@ -386,7 +412,18 @@ void SdlRenderer::DrawText(const TextRun& run) {
 
 float SdlRenderer::MeasureWidth(const Font& font, int size, std::string_view utf8) {
     if (!_fonts.HasFonts(font)) return EstimateTextMeasurer().MeasureWidth(font, size, utf8);
-    return _fonts.Measure(font, size, utf8);
+    // Labels that change (a counter, a countdown) are laid out again every frame with the
+    // same few strings: their widths are kept rather than shaped again.
+    std::string key = font.name();
+    key += '\x1f';
+    key += std::to_string(size);
+    key += '\x1f';
+    key.append(utf8);
+    if (auto it = _widths.find(key); it != _widths.end()) return it->second;
+    const float width = _fonts.Measure(font, size, utf8);
+    if (_widths.size() >= kMaxKeptWidths) _widths.clear();
+    _widths.emplace(std::move(key), width);
+    return width;
 }
 
 FontMetrics SdlRenderer::Metrics(const Font& font, int size) {

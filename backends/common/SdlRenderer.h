@@ -8,16 +8,19 @@
 //
 // A frame is recorded first and drawn at its end: what the last opaque picture over the
 // whole view hides is not drawn at all. Unrotated rectangles of a picture are copied
-// (SDL_RenderCopy); the rest goes through triangles.
+// (SDL_RenderCopy); the rest goes through triangles. On SDL's software renderer a picture
+// drawn at another size than its raster comes from a kept stretched copy (ScaledCopies).
 #pragma once
 
 #include <SDL2/SDL.h>
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 
 #include "backends/common/FontLibrary.h"
 #include "backends/common/ImageCache.h"
+#include "backends/common/SdlRendererScaledCopies.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Screen.h"
 
@@ -82,6 +85,8 @@ public:
     FontLibrary& fonts() { return _fonts; }
     SDL_Renderer* sdl() const { return _renderer; }
     uint64_t textRasterizations() const { return _textRasterizations; }
+    // The kept stretched copies (null when the renderer is not SDL's software one).
+    const ScaledCopies* scaledCopies() const { return _copies.get(); }
 
 private:
     struct CachedText {
@@ -102,18 +107,24 @@ private:
         SDL_Rect bounds{};  // output pixels it may change (inside clip)
         SDL_Rect clip{};
         bool opaqueCover = false;  // hides everything under it in the view
+        bool opaque = false;       // Copy: every pixel opaque, drawn in white (it replaces what is under it)
     };
     // area: the part of the texture that is the picture (w 0: all of it); uvs are the picture's.
     void Submit(SDL_Texture* texture, SDL_Rect area, bool opaque, std::span<const Vertex> vertices,
                 std::span<const int> indices, const Color* overrideColor);
     void Record(Command c);
+    size_t CopiesBudget() const;
     void Replay(const Command& c);
     SDL_Renderer* _renderer;
     ImageCache _images;
+    std::unique_ptr<ScaledCopies> _copies;
     std::vector<Command> _frameCommands;
     FrameStats _stats;
     FontLibrary _fonts;
     std::unordered_map<std::string, CachedText> _texts;
+    // Measured widths by font, size and text (forgotten all at once past the bound).
+    static constexpr size_t kMaxKeptWidths = 4096;
+    std::unordered_map<std::string, float> _widths;
     SDL_Rect _viewport{0, 0, 1080, 1920};
     int _outputW = 1080, _outputH = 1920;
     float _scale = 1;

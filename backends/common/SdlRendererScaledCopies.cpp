@@ -1,0 +1,181 @@
+#include "backends/common/SdlRendererScaledCopies.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace Velqua::Engine::Backend {
+
+namespace {
+
+// SDL stretches pictures of four bytes a pixel as they are (others through a converted
+// copy first); the copy keeps the picture's format, as SDL's own stretch does.
+bool Stretchable(Uint32 format) {
+    return SDL_BYTESPERPIXEL(format) == 4 && !SDL_ISPIXELFORMAT_INDEXED(format) &&
+           format != SDL_PIXELFORMAT_ARGB2101010;
+}
+
+// Copies not drawn for this many frames are let go of even under the budget.
+constexpr uint64_t kMaxIdleFrames = 600;
+
+}  // namespace
+
+size_t ScaledCopies::KeyHash::operator()(const Key& k) const {
+    size_t h = std::hash<uintptr_t>()(k.texture);
+    for (int v : {k.sx, k.sy, k.sw, k.sh, k.w, k.h}) h = h * 1000003u ^ std::hash<int>()(v);
+    return h;
+}
+
+ScaledCopies::~ScaledCopies() {
+    Clear();
+}
+
+bool ScaledCopies::Supports(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
+    return std::strcmp(info.name, "software") == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+}
+
+uintptr_t ScaledCopies::TagOf(SDL_Texture* texture) {
+    // Each texture gets its own number, kept with it by SDL: a texture made later at the
+    // address of a destroyed one has none yet, so it never meets the old one's copies.
+    auto tag = reinterpret_cast<uintptr_t>(SDL_GetTextureUserData(texture));
+    if (tag == 0) {
+        tag = _nextTag++;
+        SDL_SetTextureUserData(texture, reinterpret_cast<void*>(tag));
+    }
+    return tag;
+}
+
+SDL_Texture* ScaledCopies::Make(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& src, int w,
+                                int h, Uint32 format) {
+    SDL_Texture* copy = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!copy) return nullptr;
+    SDL_Texture* target = SDL_GetRenderTarget(renderer);
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_GetTextureColorMod(texture, &r, &g, &b);
+    SDL_GetTextureAlphaMod(texture, &a);
+    // The stretch SDL makes before blending: every pixel replaced, nothing modulated.
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    bool ok = SDL_SetRenderTarget(renderer, copy) == 0;
+    if (ok) {
+        SDL_RenderSetClipRect(renderer, nullptr);
+        const SDL_Rect whole{0, 0, w, h};
+        ok = SDL_RenderCopy(renderer, texture, &src, &whole) == 0;
+        SDL_SetRenderTarget(renderer, target);
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(texture, r, g, b);
+    SDL_SetTextureAlphaMod(texture, a);
+    if (!ok) {
+        SDL_DestroyTexture(copy);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+    return copy;
+}
+
+bool ScaledCopies::Draw(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& src,
+                        const SDL_Rect& dst, const SDL_Rect& clip, SDL_Color mod, bool opaque) {
+    if (!renderer || !texture || dst.w <= 0 || dst.h <= 0 || src.w <= 0 || src.h <= 0) return false;
+    if (src.w == dst.w && src.h == dst.h) return false;  // not stretched: SDL blends it as it is
+    Uint32 format = 0;
+    int tw = 0, th = 0;
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    SDL_ScaleMode scale = SDL_ScaleModeNearest;
+    if (SDL_QueryTexture(texture, &format, nullptr, &tw, &th) != 0 || !Stretchable(format) ||
+        SDL_GetTextureBlendMode(texture, &blend) != 0 || blend != SDL_BLENDMODE_BLEND ||
+        SDL_GetTextureScaleMode(texture, &scale) != 0 || scale != SDL_ScaleModeLinear)
+        return false;
+    if (src.x < 0 || src.y < 0 || src.x + src.w > tw || src.y + src.h > th) return false;
+    int ow = 0, oh = 0;
+    if (SDL_GetRendererOutputSize(renderer, &ow, &oh) != 0) return false;
+    // Inside the output SDL stretches what the clip rectangle leaves of the picture; past
+    // the output's edge it stretches all of it first, as here.
+    const bool inside = dst.x >= 0 && dst.y >= 0 && dst.x + dst.w <= ow && dst.y + dst.h <= oh;
+    if (inside) {
+        SDL_Rect in{};
+        if (!SDL_IntersectRect(&dst, &clip, &in) || !SDL_RectEquals(&in, &dst)) return false;
+    }
+    const size_t bytes = static_cast<size_t>(dst.w) * static_cast<size_t>(dst.h) * 4;
+    if (bytes > _budget / 2) return false;
+    const Key key{TagOf(texture), src.x, src.y, src.w, src.h, dst.w, dst.h};
+    auto [it, fresh] = _copies.try_emplace(key);
+    Copy& c = it->second;
+    c.lastUse = _frame;
+    if (fresh) return false;  // drawn once so far: SDL stretches it
+    if (!c.texture) {
+        if (c.bytes == SIZE_MAX) return false;  // could not be made
+        // Room is made from copies not drawn in this frame or the last; when the budget is
+        // taken by what is on screen, SDL goes on stretching the rest (no copy made only to
+        // be dropped the next frame).
+        if (_bytes + bytes > _budget && !MakeRoom(bytes)) return false;
+        c.texture = Make(renderer, texture, src, dst.w, dst.h, format);
+        if (!c.texture) {
+            c.bytes = SIZE_MAX;
+            return false;
+        }
+        c.bytes = bytes;
+        _bytes += bytes;
+        ++_made;
+    } else {
+        ++_reused;
+    }
+    SDL_RenderSetClipRect(renderer, &clip);
+    SDL_SetTextureBlendMode(c.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(c.texture, mod.r, mod.g, mod.b);
+    SDL_SetTextureAlphaMod(c.texture, mod.a);
+    return SDL_RenderCopy(renderer, c.texture, nullptr, &dst) == 0;
+}
+
+bool ScaledCopies::MakeRoom(size_t bytes) {
+    std::vector<std::pair<uint64_t, Key>> idle;
+    for (const auto& [key, c] : _copies)
+        if (c.texture && c.lastUse + 1 < _frame) idle.emplace_back(c.lastUse, key);
+    std::sort(idle.begin(), idle.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [use, key] : idle) {
+        if (_bytes + bytes <= _budget) break;
+        Drop(_copies.find(key));
+    }
+    return _bytes + bytes <= _budget;
+}
+
+void ScaledCopies::Drop(std::unordered_map<Key, Copy, KeyHash>::iterator it) {
+    if (it->second.texture) {
+        SDL_DestroyTexture(it->second.texture);
+        _bytes -= it->second.bytes;
+    }
+    _copies.erase(it);
+}
+
+void ScaledCopies::EndFrame() {
+    // Sizes seen once are forgotten after a frame without them; copies after a long while.
+    for (auto it = _copies.begin(); it != _copies.end();) {
+        const uint64_t idle = _frame - it->second.lastUse;
+        auto next = std::next(it);
+        if ((!it->second.texture && idle >= 1) || idle > kMaxIdleFrames) Drop(it);
+        it = next;
+    }
+    if (_bytes > _budget) {
+        std::vector<std::pair<uint64_t, Key>> made;
+        for (const auto& [key, c] : _copies)
+            if (c.texture) made.emplace_back(c.lastUse, key);
+        std::sort(made.begin(), made.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [use, key] : made) {
+            if (_bytes <= _budget) break;
+            Drop(_copies.find(key));
+        }
+    }
+    ++_frame;
+}
+
+void ScaledCopies::Clear() {
+    for (auto& [key, c] : _copies)
+        if (c.texture) SDL_DestroyTexture(c.texture);
+    _copies.clear();
+    _bytes = 0;
+}
+
+}  // namespace Velqua::Engine::Backend

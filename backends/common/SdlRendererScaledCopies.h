@@ -1,0 +1,81 @@
+// Scaled copies of pictures for SDL's software renderer. A picture drawn at another size
+// than its raster is stretched by the software renderer into a fresh surface and that is
+// blended onto the output, on every drawing. The stretch depends only on the part of the
+// texture and the size drawn, so the stretched raster is made once here, with the same SDL
+// stretch, and blended as it is afterwards: the same pixels without the stretch.
+//
+// SDL stretches a picture that the clip rectangle cuts while it lies inside the output from
+// the cut part only (other samples), so such drawings are left to SDL. A size drawn only
+// once is not kept (a popup scaling in draws a new size every frame); kept copies are
+// bounded by a byte budget, the least recently drawn going first, and a copy is not made
+// while the copies drawn in this frame and the last fill the budget.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+
+namespace Velqua::Engine::Backend {
+
+class ScaledCopies {
+public:
+    explicit ScaledCopies(size_t budgetBytes) : _budget(budgetBytes) {}
+    ~ScaledCopies();
+    ScaledCopies(const ScaledCopies&) = delete;
+    ScaledCopies& operator=(const ScaledCopies&) = delete;
+
+    // Whether copies can stand in for SDL's own stretch on this renderer (its software one).
+    static bool Supports(SDL_Renderer* renderer);
+    void SetBudget(size_t bytes) { _budget = bytes; }
+
+    // Draws the part src of the texture stretched over dst, with the colour and alpha mod,
+    // as SDL_RenderCopy with the clip rectangle clip would, from a kept copy when it can.
+    // false: nothing was drawn and the caller draws it itself. The clip rectangle is set
+    // to clip again afterwards. opaque: every pixel of the part is opaque and the mod is
+    // white, so the copy replaces what is under it (blending it would give the same pixels).
+    bool Draw(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst,
+              const SDL_Rect& clip, SDL_Color mod, bool opaque = false);
+    // Once a frame: lets go of the least recently drawn copies past the budget and of
+    // copies not drawn for a long while.
+    void EndFrame();
+    void Clear();
+
+    size_t bytes() const { return _bytes; }
+    size_t kept() const { return _copies.size(); }
+    uint64_t made() const { return _made; }
+    uint64_t reused() const { return _reused; }
+
+private:
+    struct Key {
+        uintptr_t texture = 0;  // the texture's tag (addresses come back after a texture is gone)
+        int sx = 0, sy = 0, sw = 0, sh = 0;
+        int w = 0, h = 0;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const;
+    };
+    struct Copy {
+        SDL_Texture* texture = nullptr;  // null: seen once, not made yet
+        size_t bytes = 0;
+        uint64_t lastUse = 0;
+    };
+    uintptr_t TagOf(SDL_Texture* texture);
+    SDL_Texture* Make(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& src, int w, int h,
+                      Uint32 format);
+    void Drop(std::unordered_map<Key, Copy, KeyHash>::iterator it);
+    // Drops copies not drawn lately, least recent first, until bytes more fit the budget.
+    bool MakeRoom(size_t bytes);
+
+    std::unordered_map<Key, Copy, KeyHash> _copies;
+    size_t _budget;
+    size_t _bytes = 0;
+    uint64_t _frame = 0;
+    uint64_t _made = 0;
+    uint64_t _reused = 0;
+    uintptr_t _nextTag = 1;
+};
+
+}  // namespace Velqua::Engine::Backend
