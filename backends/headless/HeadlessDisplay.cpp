@@ -89,6 +89,7 @@ bool HeadlessDisplay::Render() {
     if (version == _drawnVersion) return false;
     RenderSystem::Render(*_sdl);
     SDL_RenderPresent(_renderer);
+    if (!_holdPictures) _sdl->ReleaseCachedPixels();
     _drawnVersion = version;
     ++_framesDrawn;
     return true;
