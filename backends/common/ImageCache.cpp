@@ -224,7 +224,7 @@ ImageCache::Raster* ImageCache::FromAtlas(const std::string& path, Entry& e, int
         if (a.w >= w * 0.95f && a.w <= w * 2.0f && (!pick || a.w < pick->w)) pick = &a;
     }
     if (!pick) return nullptr;
-    if (WorthCutting(pick->page, pick->rect)) {
+    if (_cutFromPages && WorthCutting(pick->page, pick->rect)) {
         // A small part of its page: its own texture, so the rest of the page is not held.
         if (SDL_Texture* own = CutFromPage(pick->page, pick->rect)) {
             Raster r;

@@ -55,6 +55,10 @@ public:
     // are made again when next drawn. For a display that draws seldom (the headless
     // driver's shots), so it holds no pictures' pixels between its frames.
     void ReleasePixels();
+    // With true, a picture taking a small part of its atlas page gets a texture of that part
+    // alone, read from the page's file, instead of the whole page's: less memory, but each
+    // new size drawn reads its page again (for a display that draws seldom). Off by default.
+    void SetCutFromPages(bool cut) { _cutFromPages = cut; }
     std::string artRoot() const;
     // Number of rasterizations so far (for tests and benchmarks).
     uint64_t rasterizations() const { return _rasterizations; }
@@ -133,6 +137,7 @@ private:
     std::unordered_map<std::string, std::vector<AtlasEntry>> _atlas;
     std::vector<AtlasPage> _pages;
     uint64_t _atlasRasters = 0;
+    bool _cutFromPages = false;
     std::vector<SDL_Texture*> _retired;  // let go of during this frame
 };
 

@@ -36,9 +36,10 @@ public:
     void Install(bool drawEveryFrame = false);
 
     // With false, the pictures' and texts' pixels are let go of after each frame drawn (the
-    // frame's own pixels stay): a display that draws only now and then holds little
-    // between its frames, at the cost of reading its pictures again for the next one.
-    void SetHoldPicturesBetweenFrames(bool hold) { _holdPictures = hold; }
+    // frame's own pixels stay) and small pictures are cut from their atlas pages: a display
+    // that draws only now and then holds little between its frames, at the cost of reading
+    // its pictures again for the next one.
+    void SetHoldPicturesBetweenFrames(bool hold);
 
     // Draws the frame if anything changed since the last one; true when it drew.
     bool Render();

@@ -151,6 +151,7 @@ TEST_F(PackedPictures, ASizeTheAtlasHoldsIsTakenFromItsPage) {
         std::filesystem::remove_all(dir.path() / "atlas");
         Pack(Crc(), true, {}, c.pageW, c.pageH);
         ImageCache cache(renderer, dir.str());
+        cache.SetCutFromPages(true);
         // 40 wide asks for a raster of ceil(40 * 1.15) = 46, the packed one.
         ImageCache::Picture p = cache.Lookup("pic.svg", 40, 20);
         ASSERT_NE(p.texture, nullptr);
@@ -196,6 +197,7 @@ TEST_F(PackedPictures, PixelsLetGoOfComeBackAtTheSizesTheyHad) {
         std::filesystem::remove_all(dir.path() / "atlas");
         Pack(c.packed ? Crc() : "deadbeef", true, {}, c.pageW, c.pageH);
         ImageCache cache(renderer, dir.str());
+        cache.SetCutFromPages(true);
         ImageCache::Picture first = cache.Lookup("pic.svg", 40, 20);
         ASSERT_NE(first.texture, nullptr);
         const Uint32 pixel = DrawnPixel(renderer, surface, first, 20, 10);
