@@ -5,6 +5,8 @@ find_package(CURL REQUIRED)
 find_package(nlohmann_json REQUIRED)
 find_package(fmt REQUIRED)
 find_package(Fontconfig REQUIRED)
+# Atlas pages are decoded straight into textures.
+find_package(PNG REQUIRED)
 # libzip's CMake config in Debian 12 needs its command-line tools; pkg-config does not.
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 find_package(Threads REQUIRED)

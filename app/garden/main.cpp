@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/common/GameHost.h"
+#include "backends/common/MallocSettings.h"
 #include "backends/common/SdlAudioDevice.h"
 #include "backends/sdl/GameWindow.h"
 #include "backends/sdl/SingleInstance.h"
@@ -79,6 +80,7 @@ void RemoveDesktopServices() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    Velqua::Engine::Backend::ReturnLargeBuffersToTheSystem();
     std::string dataDir = Velqua::GameHost::DefaultDataDir();
     float quitAfter = 0;
     std::string shot;

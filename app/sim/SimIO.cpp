@@ -19,6 +19,8 @@ SimIO MakeHeadlessSimIO(int width, int height, bool drawEveryFrame) {
     auto display = std::make_shared<Engine::Backend::HeadlessDisplay>(width, height);
     SimIO io;
     if (!display->ok()) return io;
+    // Between shots the driver holds no pictures; a run drawing every frame keeps them.
+    display->SetHoldPicturesBetweenFrames(drawEveryFrame);
     display->renderer().InstallAsActive();
     io.onLaunch = [display, drawEveryFrame] {
         // A launch starts a fresh world: hook the UI's input into its frames again.

@@ -8,8 +8,10 @@
 
 #include "app/sim/SimDriver.h"
 #include "app/sim/SimIO.h"
+#include "backends/common/MallocSettings.h"
 
 int main(int argc, char** argv) {
+    Velqua::Engine::Backend::ReturnLargeBuffersToTheSystem();
     Velqua::SimDriver::Options options;
     std::string script;
     CLI::App cli{"Plays Velqua Garden without a display, on a virtual clock, from a script.", "velqua-sim"};

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "backends/common/PngTexture.h"
 #include "engine/bundle/Crc32.h"
 #include "engine/core/Log.h"
 #include "engine/core/WholeFile.h"
@@ -146,6 +147,7 @@ void ImageCache::ReadAtlas() {
                 a.rect.h = a.h;
                 a.opaque = opaque != 0;
                 a.sourceCrc = static_cast<uint32_t>(std::strtoul(crc.c_str(), nullptr, 16));
+                if (!a.opaque) _pages[static_cast<size_t>(a.page)].allOpaque = false;
                 _atlas[picture].push_back(a);
             } else {
                 ++bad;
@@ -158,6 +160,50 @@ void ImageCache::ReadAtlas() {
         PlatformLog::Write(LogLevel::Warning,
                            "Pictures: " + std::to_string(bad) +
                                " line(s) of the atlas index not understood; those are rasterized");
+}
+
+SDL_Texture* ImageCache::PageTexture(int index, const SDL_Rect& rect) {
+    AtlasPage& page = _pages[static_cast<size_t>(index)];
+    if (!page.texture && !page.failed) {
+        std::filesystem::path file = std::filesystem::path(artRoot()) / page.file;
+        // Pictures that hide what lies under them (backgrounds) are kept in the frame's own
+        // format: drawn scaled without blending, they go straight into the frame instead of
+        // through a frame-sized intermediate.
+        std::string why;
+        page.texture = LoadRgbaPngTexture(_renderer, file.string(), page.allOpaque, &why);
+        if (!page.texture) {
+            // Another kind of PNG file: through SDL_image, holding the decoded page a moment.
+            SDL_Surface* s = IMG_Load(file.string().c_str());
+            if (s && page.allOpaque && s->format->format != SDL_PIXELFORMAT_ARGB8888) {
+                if (SDL_Surface* same = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0)) {
+                    SDL_FreeSurface(s);
+                    s = same;
+                }
+            }
+            if (s) page.texture = SDL_CreateTextureFromSurface(_renderer, s);
+            why = s ? SDL_GetError() : IMG_GetError();
+            if (s) SDL_FreeSurface(s);
+        }
+        int tw = 0, th = 0;
+        if (page.texture && (SDL_QueryTexture(page.texture, nullptr, nullptr, &tw, &th) != 0 ||
+                             rect.x + rect.w > tw || rect.y + rect.h > th)) {
+            SDL_DestroyTexture(page.texture);
+            page.texture = nullptr;
+            why = "smaller than its pictures";
+        }
+        if (page.texture) {
+            SDL_SetTextureBlendMode(page.texture, SDL_BLENDMODE_BLEND);
+        } else {
+            page.failed = true;
+            PlatformLog::Write(LogLevel::Warning, "Pictures: atlas page " + file.string() + " not usable (" +
+                                                      why + "); its pictures are rasterized");
+        }
+    }
+    if (!page.texture) return nullptr;
+    int tw = 0, th = 0;
+    SDL_QueryTexture(page.texture, nullptr, nullptr, &tw, &th);
+    if (rect.x + rect.w > tw || rect.y + rect.h > th) return nullptr;
+    return page.texture;
 }
 
 ImageCache::Raster* ImageCache::FromAtlas(const std::string& path, Entry& e, int target, int w) {
@@ -178,26 +224,23 @@ ImageCache::Raster* ImageCache::FromAtlas(const std::string& path, Entry& e, int
         if (a.w >= w * 0.95f && a.w <= w * 2.0f && (!pick || a.w < pick->w)) pick = &a;
     }
     if (!pick) return nullptr;
-    AtlasPage& page = _pages[static_cast<size_t>(pick->page)];
-    if (!page.texture && !page.failed) {
-        std::filesystem::path file = std::filesystem::path(artRoot()) / page.file;
-        SDL_Surface* s = IMG_Load(file.string().c_str());
-        if (s && pick->rect.x + pick->rect.w <= s->w && pick->rect.y + pick->rect.h <= s->h)
-            page.texture = SDL_CreateTextureFromSurface(_renderer, s);
-        if (page.texture) {
-            SDL_SetTextureBlendMode(page.texture, SDL_BLENDMODE_BLEND);
-        } else {
-            page.failed = true;
-            PlatformLog::Write(LogLevel::Warning, "Pictures: atlas page " + file.string() + " not usable (" +
-                                                      (s ? SDL_GetError() : IMG_GetError()) +
-                                                      "); its pictures are rasterized");
+    if (_cutFromPages && WorthCutting(pick->page, pick->rect)) {
+        // A small part of its page: its own texture, so the rest of the page is not held.
+        if (SDL_Texture* own = CutFromPage(pick->page, pick->rect)) {
+            Raster r;
+            r.texture = own;
+            r.w = pick->w;
+            r.h = pick->h;
+            r.lastUse = _frame;
+            r.opaque = pick->opaque;
+            r.cutFrom = pick->page;
+            r.cut = pick->rect;
+            ++_atlasRasters;
+            return &Keep(e, r);
         }
-        if (s) SDL_FreeSurface(s);
     }
-    if (!page.texture) return nullptr;
-    int tw = 0, th = 0;
-    SDL_QueryTexture(page.texture, nullptr, nullptr, &tw, &th);
-    if (pick->rect.x + pick->rect.w > tw || pick->rect.y + pick->rect.h > th) return nullptr;
+    if (!PageTexture(pick->page, pick->rect)) return nullptr;
+    AtlasPage& page = _pages[static_cast<size_t>(pick->page)];
     Raster r;
     r.texture = page.texture;
     r.w = pick->w;
@@ -209,6 +252,56 @@ ImageCache::Raster* ImageCache::FromAtlas(const std::string& path, Entry& e, int
     ++page.users;
     ++_atlasRasters;
     return &Keep(e, r);
+}
+
+bool ImageCache::WorthCutting(int index, const SDL_Rect& rect) {
+    AtlasPage& page = _pages[static_cast<size_t>(index)];
+    if (page.failed) return false;
+    if (page.w == 0 && !PngSize((std::filesystem::path(artRoot()) / page.file).string(), &page.w, &page.h))
+        return false;
+    // A page already held serves as it is; a picture of most of a page takes all of it.
+    if (page.texture) return false;
+    return static_cast<int64_t>(rect.w) * rect.h * 10 < static_cast<int64_t>(page.w) * page.h * 6;
+}
+
+SDL_Texture* ImageCache::CutFromPage(int index, const SDL_Rect& rect) {
+    AtlasPage& page = _pages[static_cast<size_t>(index)];
+    std::string why;
+    SDL_Texture* t = LoadRgbaPngTexture(_renderer, (std::filesystem::path(artRoot()) / page.file).string(),
+                                        page.allOpaque, &why, &rect);
+    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return t;
+}
+
+bool ImageCache::Revive(Entry& e, Raster& r) {
+    if (r.cutFrom >= 0) {
+        r.texture = CutFromPage(r.cutFrom, r.cut);
+        if (r.texture) ++_atlasRasters;
+        return r.texture != nullptr;
+    }
+    if (r.page >= 0) {
+        // The same entry of the same page.
+        if (!PageTexture(r.page, r.area)) return false;
+        AtlasPage& page = _pages[static_cast<size_t>(r.page)];
+        r.texture = page.texture;
+        ++page.users;
+        ++_atlasRasters;
+        return true;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(e.bytes.data(), static_cast<int>(e.bytes.size()));
+    SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, r.w, 0);
+    SDL_RWclose(rw);
+    if (!s || s->w != r.w || s->h != r.h) {
+        if (s) SDL_FreeSurface(s);
+        return false;
+    }
+    Raster made = Upload(s);
+    SDL_FreeSurface(s);
+    ++_rasterizations;
+    if (!made.texture) return false;
+    r.texture = made.texture;
+    r.opaque = made.opaque;
+    return true;
 }
 
 ImageCache::Raster& ImageCache::Keep(Entry& e, const Raster& r) {
@@ -225,6 +318,7 @@ ImageCache::Raster& ImageCache::Keep(Entry& e, const Raster& r) {
 }
 
 void ImageCache::Release(const Raster& r) {
+    if (!r.texture) return;  // its pixels are let go of already
     // A frame may still draw with the texture: it goes when the frame ends.
     if (r.page < 0) {
         if (r.texture) _retired.push_back(r.texture);
@@ -350,6 +444,11 @@ ImageCache::Picture ImageCache::Lookup(const std::string& path, int wantW, int w
     Raster* best = nullptr;
     for (auto& r : e.rasters)
         if (r.w >= w * 0.95f && r.w <= w * 2.0f && (!best || r.w < best->w)) best = &r;
+    if (best && !best->texture && !Revive(e, *best)) {
+        // Its pixels cannot be made again: it makes room for a new raster.
+        e.rasters.erase(e.rasters.begin() + (best - e.rasters.data()));
+        best = nullptr;
+    }
     if (best) {
         best->lastUse = _frame;
         return Of(*best);
@@ -389,6 +488,19 @@ void ImageCache::EndFrame() {
                 if (stale) Release(r);
                 return stale;
             });
+        }
+    }
+    DestroyRetired();
+}
+
+void ImageCache::ReleasePixels() {
+    for (auto& [path, e] : _entries) {
+        // A bitmap's file bytes are gone once it is a texture: it keeps its one raster.
+        if (!e.vector) continue;
+        // The sizes stay known: a picture drawn again gets the raster it had, not a new choice.
+        for (Raster& r : e.rasters) {
+            Release(r);
+            r.texture = nullptr;
         }
     }
     DestroyRetired();

@@ -51,6 +51,14 @@ public:
     // Called once per drawn frame, after it is drawn; forgets rasters unused for a long time.
     // A texture returned during a frame stays valid until then.
     void EndFrame();
+    // Lets go of every vector picture's rasters and every atlas page, between frames: they
+    // are made again when next drawn. For a display that draws seldom (the headless
+    // driver's shots), so it holds no pictures' pixels between its frames.
+    void ReleasePixels();
+    // With true, a picture taking a small part of its atlas page gets a texture of that part
+    // alone, read from the page's file, instead of the whole page's: less memory, but each
+    // new size drawn reads its page again (for a display that draws seldom). Off by default.
+    void SetCutFromPages(bool cut) { _cutFromPages = cut; }
     std::string artRoot() const;
     // Number of rasterizations so far (for tests and benchmarks).
     uint64_t rasterizations() const { return _rasterizations; }
@@ -60,12 +68,14 @@ public:
 
 private:
     struct Raster {
-        SDL_Texture* texture = nullptr;
+        SDL_Texture* texture = nullptr;  // null: its pixels are let go of (ReleasePixels)
         int w = 0, h = 0;
         uint64_t lastUse = 0;
         bool opaque = false;
         SDL_Rect area{};
-        int page = -1;  // the atlas page it lies on (the texture is the page's), or -1
+        int page = -1;     // the atlas page it lies on (the texture is the page's), or -1
+        int cutFrom = -1;  // the atlas page its own texture was cut from, or -1
+        SDL_Rect cut{};    // where on that page
     };
     struct Entry {
         bool loaded = false;
@@ -90,7 +100,9 @@ private:
         std::string file;
         SDL_Texture* texture = nullptr;
         bool failed = false;
-        int users = 0;  // rasters on it in use
+        bool allOpaque = true;  // every entry on it is opaque
+        int w = 0, h = 0;       // its size, read from the file's header when first needed
+        int users = 0;          // rasters on it in use
     };
     void ReadAtlas();
     // A raster of the picture from an atlas page: of width target if there is one, else the
@@ -99,6 +111,16 @@ private:
     // Lets go of a raster; its texture (or its page's) is destroyed at the end of the frame.
     // Adds a raster to the picture's sizes, releasing the least recently drawn past the cap.
     Raster& Keep(Entry& e, const Raster& r);
+    // The page's texture, read when not held; null when it cannot be read or does not hold rect.
+    SDL_Texture* PageTexture(int page, const SDL_Rect& rect);
+    // Makes the pixels of a raster let go of by ReleasePixels again, at its size; false when
+    // they cannot be made.
+    bool Revive(Entry& e, Raster& r);
+    // A texture of the part of an atlas page a picture takes, read from the page's file
+    // without the rest of the page; null when it cannot be read.
+    SDL_Texture* CutFromPage(int page, const SDL_Rect& rect);
+    // Whether a picture is better cut from its page than drawn from the whole page.
+    bool WorthCutting(int page, const SDL_Rect& rect);
     void Release(const Raster& r);
     void DestroyRetired();
     Entry& Load(const std::string& path);
@@ -115,6 +137,7 @@ private:
     std::unordered_map<std::string, std::vector<AtlasEntry>> _atlas;
     std::vector<AtlasPage> _pages;
     uint64_t _atlasRasters = 0;
+    bool _cutFromPages = false;
     std::vector<SDL_Texture*> _retired;  // let go of during this frame
 };
 

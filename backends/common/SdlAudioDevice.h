@@ -1,10 +1,13 @@
-// Sound through SDL2_mixer: clips are WAV files decoded into the mixer's format, voices
+// Sound through SDL2_mixer: clips are WAV files (played from the mapped file when already in
+// the mixer's format, else decoded into it), voices
 // are mixer channels (more are added when all are busy). It opens the default output;
 // when there is none (a machine without a sound card, a container), it opens SDL's dummy
 // driver instead, so the game runs silently rather than failing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +33,13 @@ public:
     void SetVolume(VoiceId voice, float volume) override;
     bool IsPlaying(VoiceId voice) const override;
 
+    // Where the samples of a WAV file in memory lie when they are 16-bit PCM at the given rate
+    // and channel count (whole frames only); none for another format or a damaged file.
+    struct PcmSpan {
+        size_t offset = 0, length = 0;
+    };
+    static std::optional<PcmSpan> FindPcm(const uint8_t* file, size_t size, int frequency, int channels);
+
 private:
     bool Open(const char* driver);
     // The channel a live voice plays on, or -1.
@@ -38,6 +48,7 @@ private:
     bool _open = false;
     std::string _driver;
     int _frequency = 0, _channels = 0, _bytesPerFrame = 0;
+    bool _mixesS16LE = false;     // the mixer's samples are 16-bit little-endian
     std::vector<VoiceId> _owner;  // per mixer channel: the voice started on it last
     VoiceId _nextId = 1;
 };

@@ -178,16 +178,17 @@ void SdlRenderer::Replay(const Command& c) {
             }
             SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
             SDL_SetTextureAlphaMod(c.texture, c.color.a);
-            // An opaque picture in white blended over anything leaves its own pixels: they are
-            // copied, not blended.
-            if (c.opaque) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_NONE);
+            // An opaque picture at full alpha blends to its own pixels: copied without
+            // blending, a scaled one needs no frame-sized intermediate in the software renderer.
+            SDL_SetTextureBlendMode(
+                c.texture, c.opaqueTexture && c.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             SDL_RenderCopyF(_renderer, c.texture, c.src.w > 0 ? &c.src : nullptr, &c.dst);
-            if (c.opaque) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
             return;
         case Command::Kind::Geometry:
             if (c.texture) {
                 SDL_SetTextureColorMod(c.texture, 255, 255, 255);
                 SDL_SetTextureAlphaMod(c.texture, 255);
+                SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
             }
             SDL_RenderGeometry(_renderer, c.texture, c.vertices.data(), static_cast<int>(c.vertices.size()),
                                c.indices.data(), static_cast<int>(c.indices.size()));
@@ -241,6 +242,13 @@ void SdlRenderer::EndFrame() {
             }
         }
     }
+}
+
+void SdlRenderer::ReleaseCachedPixels() {
+    _images.ReleasePixels();
+    for (auto& [key, t] : _texts)
+        if (t.texture) SDL_DestroyTexture(t.texture);
+    _texts.clear();
 }
 
 void SdlRenderer::Submit(SDL_Texture* texture, SDL_Rect area, bool opaque, std::span<const Vertex> vertices,
@@ -308,6 +316,7 @@ void SdlRenderer::Submit(SDL_Texture* texture, SDL_Rect area, bool opaque, std::
             q.texture = texture;
             q.clip = c.clip;
             q.color = tl.color;
+            q.opaqueTexture = opaque;
             // The copy lands on whole pixels from its snapped edges, so pieces that meet
             // between pixels (the slices of a sliced picture, a popup scaling in) leave no gap.
             const float left = PixelEdge(tl.position.x), top = PixelEdge(tl.position.y);

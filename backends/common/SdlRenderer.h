@@ -82,6 +82,8 @@ public:
     FontMetrics Metrics(const Font& font, int size) override;
 
     ImageCache& images() { return _images; }
+    // Lets go of the pictures' and texts' textures between frames (made again when drawn).
+    void ReleaseCachedPixels();
     FontLibrary& fonts() { return _fonts; }
     SDL_Renderer* sdl() const { return _renderer; }
     uint64_t textRasterizations() const { return _textRasterizations; }
@@ -106,8 +108,9 @@ private:
         std::vector<int> indices;
         SDL_Rect bounds{};  // output pixels it may change (inside clip)
         SDL_Rect clip{};
-        bool opaqueCover = false;  // hides everything under it in the view
-        bool opaque = false;       // Copy: every pixel opaque, drawn in white (it replaces what is under it)
+        bool opaqueCover = false;    // hides everything under it in the view
+        bool opaqueTexture = false;  // every pixel of its picture is opaque
+        bool opaque = false;         // Copy: an opaque picture drawn in white (it replaces what is under it)
     };
     // area: the part of the texture that is the picture (w 0: all of it); uvs are the picture's.
     void Submit(SDL_Texture* texture, SDL_Rect area, bool opaque, std::span<const Vertex> vertices,

@@ -32,6 +32,7 @@ void HeadlessDisplay::CreateOutput() {
     // Text and pictures can be measured at once; the pixels come with the first drawing.
     _sdl = std::make_unique<SdlRenderer>(nullptr, _packagedDataPath);
     _sdl->SetOutputSize(_width, _height);
+    _sdl->images().SetCutFromPages(!_holdPictures);
     _failed = false;
 }
 
@@ -58,6 +59,11 @@ bool HeadlessDisplay::EnsurePixels() {
     }
     _sdl->AttachRenderer(_renderer);
     return true;
+}
+
+void HeadlessDisplay::SetHoldPicturesBetweenFrames(bool hold) {
+    _holdPictures = hold;
+    if (_sdl) _sdl->images().SetCutFromPages(!hold);
 }
 
 void HeadlessDisplay::Resize(int width, int height) {
@@ -89,6 +95,7 @@ bool HeadlessDisplay::Render() {
     if (version == _drawnVersion) return false;
     RenderSystem::Render(*_sdl);
     SDL_RenderPresent(_renderer);
+    if (!_holdPictures) _sdl->ReleaseCachedPixels();
     _drawnVersion = version;
     ++_framesDrawn;
     return true;

@@ -35,6 +35,12 @@ public:
     // UI's input into the frame. With drawEveryFrame, each frame that changed is drawn too.
     void Install(bool drawEveryFrame = false);
 
+    // With false, the pictures' and texts' pixels are let go of after each frame drawn (the
+    // frame's own pixels stay) and small pictures are cut from their atlas pages: a display
+    // that draws only now and then holds little between its frames, at the cost of reading
+    // its pictures again for the next one.
+    void SetHoldPicturesBetweenFrames(bool hold);
+
     // Draws the frame if anything changed since the last one; true when it drew.
     bool Render();
     // Forgets the last frame so the next Render draws.
@@ -63,6 +69,7 @@ private:
     uint64_t _drawnVersion = 0;
     uint64_t _framesDrawn = 0;
     bool _failed = false;
+    bool _holdPictures = true;
 };
 
 }  // namespace Velqua::Engine::Backend

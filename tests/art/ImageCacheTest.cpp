@@ -95,8 +95,9 @@ protected:
     static constexpr const char* kSvg =
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"20\">"
         "<rect width=\"40\" height=\"20\" fill=\"#0af\"/></svg>";
-    // A page of 64 x 48 with the picture rasterized at width 46 at (7, 5).
-    void Pack(const std::string& crcText, bool writePage = true, const std::string& extra = {}) {
+    // A page (64 x 48 unless told) with the picture rasterized at width 46 at (7, 5).
+    void Pack(const std::string& crcText, bool writePage = true, const std::string& extra = {},
+              int pageW = 64, int pageH = 48) {
         Write("pic.svg", kSvg);
         std::filesystem::create_directories(dir.path() / "atlas");
         SDL_RWops* rw = SDL_RWFromConstMem(kSvg, static_cast<int>(std::strlen(kSvg)));
@@ -104,7 +105,7 @@ protected:
         SDL_RWclose(rw);
         ASSERT_NE(raster, nullptr);
         rasterH = raster->h;
-        SDL_Surface* page = SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* page = SDL_CreateRGBSurfaceWithFormat(0, pageW, pageH, 32, SDL_PIXELFORMAT_ARGB8888);
         SDL_SetSurfaceBlendMode(raster, SDL_BLENDMODE_NONE);
         SDL_Rect at{7, 5, raster->w, raster->h};
         SDL_BlitSurface(raster, nullptr, page, &at);
@@ -125,23 +126,96 @@ protected:
     int rasterH = 0;
 };
 
+// The colour a picture shows at (x, y) of the output once drawn unscaled at the origin.
+Uint32 DrawnPixel(SDL_Renderer* renderer, SDL_Surface* surface, const ImageCache::Picture& p, int x, int y) {
+    SDL_FillRect(surface, nullptr, 0);
+    int tw = 0, th = 0;
+    SDL_QueryTexture(p.texture, nullptr, nullptr, &tw, &th);
+    SDL_Rect src = p.area.w > 0 ? p.area : SDL_Rect{0, 0, tw, th};
+    SDL_Rect dst{0, 0, src.w, src.h};
+    SDL_RenderCopy(renderer, p.texture, &src, &dst);
+    return static_cast<const Uint32*>(surface->pixels)[y * surface->pitch / 4 + x];
+}
+
 TEST_F(PackedPictures, ASizeTheAtlasHoldsIsTakenFromItsPage) {
-    Pack(Crc());
-    ImageCache cache(renderer, dir.str());
-    // 40 wide asks for a raster of ceil(40 * 1.15) = 46, the packed one.
-    ImageCache::Picture p = cache.Lookup("pic.svg", 40, 20);
-    ASSERT_NE(p.texture, nullptr);
-    EXPECT_EQ(cache.rasterizations(), 0u);
-    EXPECT_EQ(cache.atlasRasters(), 1u);
-    EXPECT_EQ(p.area.x, 7);
-    EXPECT_EQ(p.area.y, 5);
-    EXPECT_EQ(p.area.w, 46);
-    EXPECT_EQ(p.area.h, rasterH);
-    EXPECT_TRUE(p.opaque);
-    EXPECT_EQ(cache.atlasPagesHeld(), 1u);
-    // Far larger than any packed size: rasterized from the SVG.
-    EXPECT_NE(cache.Lookup("pic.svg", 400, 200).texture, nullptr);
-    EXPECT_EQ(cache.rasterizations(), 1u);
+    // A picture taking a small part of its page gets a texture of that part alone; one
+    // taking most of it is drawn from the page's texture.
+    struct Case {
+        const char* what;
+        int pageW, pageH;
+        bool cut;
+    };
+    const Case cases[] = {{"a small part of a page", 64, 48, true}, {"most of a page", 56, 30, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir.path() / "atlas");
+        Pack(Crc(), true, {}, c.pageW, c.pageH);
+        ImageCache cache(renderer, dir.str());
+        cache.SetCutFromPages(true);
+        // 40 wide asks for a raster of ceil(40 * 1.15) = 46, the packed one.
+        ImageCache::Picture p = cache.Lookup("pic.svg", 40, 20);
+        ASSERT_NE(p.texture, nullptr);
+        EXPECT_EQ(cache.rasterizations(), 0u);
+        EXPECT_EQ(cache.atlasRasters(), 1u);
+        int tw = 0, th = 0;
+        SDL_QueryTexture(p.texture, nullptr, nullptr, &tw, &th);
+        if (c.cut) {
+            EXPECT_EQ(p.area.w, 0);  // all of its texture
+            EXPECT_EQ(tw, 46);
+            EXPECT_EQ(th, rasterH);
+            EXPECT_EQ(cache.atlasPagesHeld(), 0u);
+        } else {
+            EXPECT_EQ(p.area.x, 7);
+            EXPECT_EQ(p.area.y, 5);
+            EXPECT_EQ(p.area.w, 46);
+            EXPECT_EQ(p.area.h, rasterH);
+            EXPECT_EQ(tw, c.pageW);
+            EXPECT_EQ(cache.atlasPagesHeld(), 1u);
+        }
+        EXPECT_TRUE(p.opaque);
+        // Its first and last pixels are the picture's, not the page's empty margin.
+        EXPECT_EQ(DrawnPixel(renderer, surface, p, 0, 0), 0xff00aaffu);
+        EXPECT_EQ(DrawnPixel(renderer, surface, p, 45, rasterH - 1), 0xff00aaffu);
+        // Far larger than any packed size: rasterized from the SVG.
+        EXPECT_NE(cache.Lookup("pic.svg", 400, 200).texture, nullptr);
+        EXPECT_EQ(cache.rasterizations(), 1u);
+    }
+}
+
+// A display that lets go of the pictures' pixels between frames gets back the rasters it
+// had, at their sizes: the next frame looks as it would have had they been kept.
+TEST_F(PackedPictures, PixelsLetGoOfComeBackAtTheSizesTheyHad) {
+    struct Case {
+        const char* what;
+        int pageW, pageH;
+        bool packed;
+    };
+    const Case cases[] = {
+        {"cut from a page", 64, 48, true}, {"on a page", 56, 30, true}, {"rasterized", 64, 48, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir.path() / "atlas");
+        Pack(c.packed ? Crc() : "deadbeef", true, {}, c.pageW, c.pageH);
+        ImageCache cache(renderer, dir.str());
+        cache.SetCutFromPages(true);
+        ImageCache::Picture first = cache.Lookup("pic.svg", 40, 20);
+        ASSERT_NE(first.texture, nullptr);
+        const Uint32 pixel = DrawnPixel(renderer, surface, first, 20, 10);
+        cache.EndFrame();
+        cache.ReleasePixels();
+        EXPECT_EQ(cache.atlasPagesHeld(), 0u);
+        // 44 wide would be rasterized at 51 if the cache chose anew; the 46 it had still fits.
+        ImageCache::Picture again = cache.Lookup("pic.svg", 44, 22);
+        ASSERT_NE(again.texture, nullptr);
+        int tw = 0, th = 0;
+        SDL_QueryTexture(again.texture, nullptr, nullptr, &tw, &th);
+        EXPECT_EQ(again.area.w > 0 ? again.area.w : tw, 46);
+        EXPECT_EQ(again.area.x, first.area.x);
+        EXPECT_EQ(DrawnPixel(renderer, surface, again, 20, 10), pixel);
+        EXPECT_EQ(cache.rasterizations(), c.packed ? 0u : 2u);
+        EXPECT_EQ(cache.atlasRasters(), c.packed ? 2u : 0u);
+        cache.EndFrame();
+    }
 }
 
 TEST_F(PackedPictures, WhatTheAtlasCannotVouchForIsRasterized) {

@@ -2,6 +2,10 @@
 // opens, loads packaged clips with their length, and plays, loops and stops voices.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "backends/common/SdlAudioDevice.h"
 #include "engine/audio/synth/WavFile.h"
 #include "engine/core/Log.h"
@@ -56,6 +60,70 @@ TEST(SdlAudioDeviceTest, RefusesMissingFilesAndForeignClips) {
     EXPECT_TRUE(log.Contains("no_such_clip.wav", Engine::LogLevel::Warning));
     auto foreign = std::make_shared<Engine::AudioClip>("made elsewhere", 1.0);
     EXPECT_EQ(device.Start(foreign, false, 1), 0u);
+}
+
+// A WAV file's bytes: a RIFF header, then the chunks given (id, body).
+std::vector<uint8_t> Wav(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& chunks) {
+    std::vector<uint8_t> out = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'};
+    auto le = [&](uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    for (const auto& [id, body] : chunks) {
+        out.insert(out.end(), id.begin(), id.end());
+        le(static_cast<uint32_t>(body.size()), 4);
+        out.insert(out.end(), body.begin(), body.end());
+        if (body.size() % 2) out.push_back(0);
+    }
+    return out;
+}
+
+std::vector<uint8_t> Fmt(int format, int channels, uint32_t rate, int bits) {
+    std::vector<uint8_t> f;
+    auto le = [&](uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) f.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    const int block = channels * bits / 8;
+    le(format, 2), le(channels, 2), le(rate, 4), le(rate * block, 4), le(block, 2), le(bits, 2);
+    return f;
+}
+
+// Clips already in the mixer's format play from the file itself: the samples found must be
+// exactly the data chunk's whole frames, and anything else must be left to the decoder.
+TEST(SdlAudioDeviceTest, TheSamplesOfAFileInTheMixersFormatAreFoundAndNothingElse) {
+    const std::vector<uint8_t> samples(40, 7), odd(41, 7), list(5, 1);
+    using Chunks = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> file;
+        bool found;
+        size_t offset, length;
+    };
+    const std::vector<uint8_t> cd = Fmt(1, 2, 44100, 16);
+    std::vector<uint8_t> pastEnd = Wav(Chunks{{"fmt ", cd}, {"data", samples}});
+    pastEnd.resize(pastEnd.size() - 4);
+    const Case cases[] = {
+        {"16-bit stereo at 44100", Wav(Chunks{{"fmt ", cd}, {"data", samples}}), true, 44, 40},
+        {"after an odd-sized chunk", Wav(Chunks{{"fmt ", cd}, {"LIST", list}, {"data", samples}}), true, 58,
+         40},
+        {"a part frame at the end is left out", Wav(Chunks{{"fmt ", cd}, {"data", odd}}), true, 44, 40},
+        {"another rate", Wav(Chunks{{"fmt ", Fmt(1, 2, 22050, 16)}, {"data", samples}}), false, 0, 0},
+        {"mono", Wav(Chunks{{"fmt ", Fmt(1, 1, 44100, 16)}, {"data", samples}}), false, 0, 0},
+        {"8-bit", Wav(Chunks{{"fmt ", Fmt(1, 2, 44100, 8)}, {"data", samples}}), false, 0, 0},
+        {"float samples", Wav(Chunks{{"fmt ", Fmt(3, 2, 44100, 32)}, {"data", samples}}), false, 0, 0},
+        {"samples before the format", Wav(Chunks{{"data", samples}, {"fmt ", cd}}), false, 0, 0},
+        {"no samples", Wav(Chunks{{"fmt ", cd}}), false, 0, 0},
+        {"a chunk past the end of the file", pastEnd, false, 0, 0},
+        {"not a WAV file", std::vector<uint8_t>(64, 'x'), false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto pcm = SdlAudioDevice::FindPcm(c.file.data(), c.file.size(), 44100, 2);
+        ASSERT_EQ(pcm.has_value(), c.found);
+        if (!pcm) continue;
+        EXPECT_EQ(pcm->offset, c.offset);
+        EXPECT_EQ(pcm->length, c.length);
+        EXPECT_LE(pcm->offset + pcm->length, c.file.size());
+    }
 }
 
 }  // namespace

@@ -1,0 +1,158 @@
+#include "backends/common/PngTexture.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+namespace Velqua::Engine::Backend {
+
+namespace {
+
+constexpr png_uint_32 kMaxSide = 16384;
+
+struct File {
+    FILE* f = nullptr;
+    ~File() {
+        if (f) std::fclose(f);
+    }
+};
+
+void OnPngError(png_structp png, png_const_charp message) {
+    auto* why = static_cast<std::string*>(png_get_error_ptr(png));
+    if (why) *why = message ? message : "damaged PNG file";
+    png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
+}  // namespace
+
+SDL_Texture* LoadRgbaPngTexture(SDL_Renderer* renderer, const std::string& file, bool inFrameFormat,
+                                std::string* why, const SDL_Rect* part) {
+    std::string scratch;
+    std::string& reason = why ? *why : scratch;
+    if (!renderer) {
+        reason = "no renderer";
+        return nullptr;
+    }
+    File in;
+    in.f = std::fopen(file.c_str(), "rb");
+    if (!in.f) {
+        reason = "cannot open " + file;
+        return nullptr;
+    }
+    png_byte signature[8];
+    if (std::fread(signature, 1, sizeof signature, in.f) != sizeof signature ||
+        png_sig_cmp(signature, 0, sizeof signature) != 0) {
+        reason = "not a PNG file";
+        return nullptr;
+    }
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reason, OnPngError, OnPngWarning);
+    if (!png) {
+        reason = "out of memory";
+        return nullptr;
+    }
+    png_infop info = png_create_info_struct(png);
+    // Everything a longjmp crosses is a plain local set before it, or volatile.
+    SDL_Texture* volatile texture = nullptr;
+    png_bytep volatile band = nullptr;
+    if (!info || setjmp(png_jmpbuf(png))) {
+        delete[] band;
+        if (texture) SDL_DestroyTexture(texture);
+        png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+        if (reason.empty()) reason = "damaged PNG file";
+        return nullptr;
+    }
+    png_init_io(png, in.f);
+    png_set_sig_bytes(png, sizeof signature);
+    png_read_info(png, info);
+    png_uint_32 w = 0, h = 0;
+    int depth = 0, color = 0, interlace = 0;
+    png_get_IHDR(png, info, &w, &h, &depth, &color, &interlace, nullptr, nullptr);
+    if (depth != 8 || color != PNG_COLOR_TYPE_RGB_ALPHA || interlace != PNG_INTERLACE_NONE || w == 0 ||
+        h == 0 || w > kMaxSide || h > kMaxSide) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        reason = "not an 8-bit RGBA PNG file";
+        return nullptr;
+    }
+    // In memory a pixel is B,G,R,A for ARGB8888 and R,G,B,A for ABGR8888 (little-endian words).
+    const Uint32 format = inFrameFormat ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_ABGR8888;
+    if (inFrameFormat) png_set_bgr(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != static_cast<size_t>(w) * 4) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        reason = "unexpected PNG row size";
+        return nullptr;
+    }
+    SDL_Rect cut{0, 0, static_cast<int>(w), static_cast<int>(h)};
+    if (part) {
+        if (part->x < 0 || part->y < 0 || part->w <= 0 || part->h <= 0 ||
+            static_cast<png_uint_32>(part->x) + static_cast<png_uint_32>(part->w) > w ||
+            static_cast<png_uint_32>(part->y) + static_cast<png_uint_32>(part->h) > h) {
+            png_destroy_read_struct(&png, &info, nullptr);
+            reason = "smaller than its pictures";
+            return nullptr;
+        }
+        cut = *part;
+    }
+    texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, cut.w, cut.h);
+    if (!texture) {
+        reason = std::string("no texture: ") + SDL_GetError();
+        png_destroy_read_struct(&png, &info, nullptr);
+        return nullptr;
+    }
+    // A band of rows at a time goes into the texture (a streaming texture would keep a
+    // second copy of its pixels on some renderers).
+    const size_t rowBytes = static_cast<size_t>(w) * 4;
+    const size_t cutBytes = static_cast<size_t>(cut.w) * 4;
+    const int bandRows =
+        static_cast<int>(std::clamp<size_t>((256u << 10) / rowBytes, 1, static_cast<size_t>(cut.h)));
+    // Rows are read one by one into the band's last row, the part of each wanted is kept.
+    band = new png_byte[cutBytes * static_cast<size_t>(bandRows) + rowBytes];
+    png_bytep row = band + cutBytes * static_cast<size_t>(bandRows);
+    for (int y = 0; y < cut.y; ++y) png_read_row(png, row, nullptr);
+    for (int y = 0; y < cut.h; y += bandRows) {
+        const int n = std::min(bandRows, cut.h - y);
+        for (int k = 0; k < n; ++k) {
+            png_read_row(png, row, nullptr);
+            std::copy_n(row + static_cast<size_t>(cut.x) * 4, cutBytes,
+                        band + static_cast<size_t>(k) * cutBytes);
+        }
+        const SDL_Rect rows{0, y, cut.w, n};
+        if (SDL_UpdateTexture(texture, &rows, band, static_cast<int>(cutBytes)) != 0) {
+            delete[] band;
+            reason = std::string("texture not filled: ") + SDL_GetError();
+            SDL_DestroyTexture(texture);
+            png_destroy_read_struct(&png, &info, nullptr);
+            return nullptr;
+        }
+    }
+    // The rows below a part are not needed; a whole page is read to its end (and checked).
+    if (!part) png_read_end(png, nullptr);
+    delete[] band;
+    png_destroy_read_struct(&png, &info, nullptr);
+    return texture;
+}
+
+bool PngSize(const std::string& file, int* w, int* h) {
+    File in;
+    in.f = std::fopen(file.c_str(), "rb");
+    unsigned char head[24];
+    if (!in.f || std::fread(head, 1, sizeof head, in.f) != sizeof head || png_sig_cmp(head, 0, 8) != 0 ||
+        std::memcmp(head + 12, "IHDR", 4) != 0)
+        return false;
+    auto big = [&](int at) {
+        return static_cast<png_uint_32>(head[at]) << 24 | static_cast<png_uint_32>(head[at + 1]) << 16 |
+               static_cast<png_uint_32>(head[at + 2]) << 8 | head[at + 3];
+    };
+    png_uint_32 pw = big(16), ph = big(20);
+    if (pw == 0 || ph == 0 || pw > kMaxSide || ph > kMaxSide) return false;
+    *w = static_cast<int>(pw);
+    *h = static_cast<int>(ph);
+    return true;
+}
+
+}  // namespace Velqua::Engine::Backend
