@@ -206,7 +206,7 @@ SDL_Texture* ImageCache::PageTexture(int index, const SDL_Rect& rect) {
     return page.texture;
 }
 
-ImageCache::Raster* ImageCache::FromAtlas(const std::string& path, Entry& e, int target, int w) {
+ImageCache::Raster* ImageCache::FromAtlas(const std::string& path, Entry& e, int target, int w, bool pixels) {
     ReadAtlas();
     auto it = _atlas.find(path);
     if (it == _atlas.end() || !_renderer) return nullptr;
@@ -224,6 +224,21 @@ ImageCache::Raster* ImageCache::FromAtlas(const std::string& path, Entry& e, int
         if (a.w >= w * 0.95f && a.w <= w * 2.0f && (!pick || a.w < pick->w)) pick = &a;
     }
     if (!pick) return nullptr;
+    if (!pixels) {
+        Raster r;
+        r.w = pick->w;
+        r.h = pick->h;
+        r.lastUse = _frame;
+        r.opaque = pick->opaque;
+        if (_cutFromPages && WorthCutting(pick->page, pick->rect)) {
+            r.cutFrom = pick->page;
+            r.cut = pick->rect;
+        } else {
+            r.area = pick->rect;
+            r.page = pick->page;
+        }
+        return &Keep(e, r);
+    }
     if (_cutFromPages && WorthCutting(pick->page, pick->rect)) {
         // A small part of its page: its own texture, so the rest of the page is not held.
         if (SDL_Texture* own = CutFromPage(pick->page, pick->rect)) {
@@ -291,10 +306,11 @@ bool ImageCache::Revive(Entry& e, Raster& r) {
     SDL_RWops* rw = SDL_RWFromConstMem(e.bytes.data(), static_cast<int>(e.bytes.size()));
     SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, r.w, 0);
     SDL_RWclose(rw);
-    if (!s || s->w != r.w || s->h != r.h) {
+    if (!s || s->w != r.w || (r.h != 0 && s->h != r.h) || s->h <= 0) {
         if (s) SDL_FreeSurface(s);
         return false;
     }
+    r.h = s->h;
     Raster made = Upload(s);
     SDL_FreeSurface(s);
     ++_rasterizations;
@@ -416,9 +432,22 @@ std::optional<Vector2> ImageCache::NaturalSize(const std::string& path) {
 }
 
 ImageCache::Picture ImageCache::Lookup(const std::string& path, int wantW, int wantH) {
+    return Choose(path, wantW, wantH, true);
+}
+
+void ImageCache::Reserve(const std::string& path, int wantW, int wantH) {
+    Choose(path, wantW, wantH, false);
+}
+
+ImageCache::Picture ImageCache::Choose(const std::string& path, int wantW, int wantH, bool pixels) {
     Entry& e = Load(path);
     if (e.failed || !_renderer) return {};
     if (!e.vector) {
+        // A bitmap has one raster whatever the size: nothing to choose.
+        if (!pixels) {
+            if (!e.rasters.empty()) e.rasters.front().lastUse = _frame;
+            return {};
+        }
         if (e.rasters.empty() && !e.bytes.empty()) {
             // Measured before a renderer was attached: decode it again now.
             SDL_RWops* rw = SDL_RWFromConstMem(e.bytes.data(), static_cast<int>(e.bytes.size()));
@@ -444,6 +473,10 @@ ImageCache::Picture ImageCache::Lookup(const std::string& path, int wantW, int w
     Raster* best = nullptr;
     for (auto& r : e.rasters)
         if (r.w >= w * 0.95f && r.w <= w * 2.0f && (!best || r.w < best->w)) best = &r;
+    if (best && !pixels) {
+        best->lastUse = _frame;
+        return {};
+    }
     if (best && !best->texture && !Revive(e, *best)) {
         // Its pixels cannot be made again: it makes room for a new raster.
         e.rasters.erase(e.rasters.begin() + (best - e.rasters.data()));
@@ -456,7 +489,15 @@ ImageCache::Picture ImageCache::Lookup(const std::string& path, int wantW, int w
     // Rasterize a little larger than needed so small size changes do not rasterize again.
     int target = std::min(kMaxRasterSide, static_cast<int>(std::ceil(w * 1.15f)));
     NoteRasterSize(path, target);
-    if (Raster* packed = FromAtlas(path, e, target, w)) return Of(*packed);
+    if (Raster* packed = FromAtlas(path, e, target, w, pixels)) return Of(*packed);
+    if (!pixels) {
+        // Rasterized at this width when first looked up.
+        Raster r;
+        r.w = target;
+        r.lastUse = _frame;
+        Keep(e, r);
+        return {};
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(e.bytes.data(), static_cast<int>(e.bytes.size()));
     SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, target, 0);
     SDL_RWclose(rw);

@@ -41,6 +41,10 @@ public:
     // The picture for drawing about wantW x wantH output pixels; no texture when the picture
     // cannot be loaded (or no renderer is attached yet).
     Picture Lookup(const std::string& path, int wantW, int wantH);
+    // What Lookup would choose for a picture nobody sees drawn now: the raster it would take
+    // is marked drawn, or a new one is added with its size alone, its pixels read when it is
+    // first looked up. Later lookups then choose as they would have.
+    void Reserve(const std::string& path, int wantW, int wantH);
     SDL_Texture* Get(const std::string& path, int wantW, int wantH) {
         return Lookup(path, wantW, wantH).texture;
     }
@@ -68,8 +72,8 @@ public:
 
 private:
     struct Raster {
-        SDL_Texture* texture = nullptr;  // null: its pixels are let go of (ReleasePixels)
-        int w = 0, h = 0;
+        SDL_Texture* texture = nullptr;  // null: its pixels are let go of or not read yet
+        int w = 0, h = 0;                // h 0: a picture's raster not made yet, its height unknown
         uint64_t lastUse = 0;
         bool opaque = false;
         SDL_Rect area{};
@@ -107,7 +111,10 @@ private:
     void ReadAtlas();
     // A raster of the picture from an atlas page: of width target if there is one, else the
     // smallest fit for a wanted width w; null when the atlas has none that fits.
-    Raster* FromAtlas(const std::string& path, Entry& e, int target, int w);
+    // pixels false: the raster gets its size and place alone (Reserve).
+    Raster* FromAtlas(const std::string& path, Entry& e, int target, int w, bool pixels = true);
+    // Lookup and Reserve: with pixels false nothing is read or rasterized.
+    Picture Choose(const std::string& path, int wantW, int wantH, bool pixels);
     // Lets go of a raster; its texture (or its page's) is destroyed at the end of the frame.
     // Adds a raster to the picture's sizes, releasing the least recently drawn past the cap.
     Raster& Keep(Entry& e, const Raster& r);

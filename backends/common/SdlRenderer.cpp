@@ -364,11 +364,16 @@ void SdlRenderer::DrawTriangles(const Sprite& sprite, Vector2 spriteScreenSize,
                                 std::span<const Vertex> vertices, std::span<const int> indices) {
     if (vertices.empty() || indices.empty()) return;
     if (!sprite) {
+        if (_hidden) return;
         Submit(nullptr, {}, false, vertices, indices, nullptr);
         return;
     }
     int w = std::max(1, static_cast<int>(std::ceil(spriteScreenSize.x * _scale)));
     int h = std::max(1, static_cast<int>(std::ceil(spriteScreenSize.y * _scale)));
+    if (_hidden) {
+        _images.Reserve(sprite.path(), w, h);
+        return;
+    }
     ImageCache::Picture pic = _images.Lookup(sprite.path(), w, h);
     if (!pic.texture) {
         Submit(nullptr, {}, false, vertices, indices, &kMissing);
@@ -378,7 +383,7 @@ void SdlRenderer::DrawTriangles(const Sprite& sprite, Vector2 spriteScreenSize,
 }
 
 void SdlRenderer::DrawText(const TextRun& run) {
-    if (run.utf8.empty() || run.fontSize <= 0) return;
+    if (_hidden || run.utf8.empty() || run.fontSize <= 0) return;
     // Rasterize at the size the run appears in the output, so text stays crisp when scaled.
     float unitsToOutput = run.xAxis.magnitude() * _scale;
     int px = std::clamp(static_cast<int>(std::lround(run.fontSize * unitsToOutput)), 1, 512);

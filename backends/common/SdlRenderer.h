@@ -77,6 +77,10 @@ public:
     void DrawTriangles(const Sprite& sprite, Vector2 spriteScreenSize, std::span<const Vertex> vertices,
                        std::span<const int> indices) override;
     void DrawText(const TextRun& run) override;
+    // Hidden drawing records nothing: pictures only take their sizes in the cache (no pixels
+    // are read), and text is skipped.
+    void BeginHidden() override { _hidden = true; }
+    void EndHidden() override { _hidden = false; }
 
     float MeasureWidth(const Font& font, int size, std::string_view utf8) override;
     FontMetrics Metrics(const Font& font, int size) override;
@@ -131,6 +135,7 @@ private:
     SDL_Rect _viewport{0, 0, 1080, 1920};
     int _outputW = 1080, _outputH = 1920;
     float _scale = 1;
+    bool _hidden = false;  // between BeginHidden and EndHidden
     Screen::VisibleRect _visible;
     uint64_t _frame = 0;
     uint64_t _textRasterizations = 0;

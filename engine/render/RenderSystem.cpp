@@ -1,6 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/render/LayerMask.h"
 #include "engine/scene/World.h"
@@ -8,6 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Screen.h"
+#include "engine/ui/ScreenCover.h"
 
 namespace Velqua::Engine {
 
@@ -50,14 +52,29 @@ std::vector<CameraPass> RenderSystem::CameraPasses() {
 void RenderSystem::Render(Renderer& renderer, Color clear) {
     renderer.BeginFrame(clear);
     auto items = CollectDrawList();
+    // What an opaque full-screen cover hides (the garden behind the title) is drawn hidden:
+    // the renderer notes the pictures and their sizes without reading them, so the first
+    // frame does not wait for pictures nobody sees, and what is drawn once the cover goes is
+    // what it would have been. Only while the view fills the output: with bars beside it,
+    // its edges fall inside output pixels, where a little of what is under the cover shows.
+    const ScreenRect& view = Screen::visibleRect();
+    const bool viewFillsOutput =
+        std::abs(view.width * static_cast<float>(Screen::outputHeight()) -
+                 view.height * static_cast<float>(Screen::outputWidth())) < 0.5f * view.height;
     for (const CameraPass& pass : CameraPasses()) {
         if (pass.camera && pass.camera->clearFlags() == CameraClearFlags::SolidColor) {
             const Screen::VisibleRect& v = Screen::visibleRect();
             renderer.FillRect(v.x, v.y, v.width, v.height, pass.camera->backgroundColor());
         }
         DrawContext ctx{renderer, pass.worldToScreen};
-        for (const DrawItem& item : items)
-            if (LayerMask::Contains(pass.cullingMask, item.layer)) item.graphic->Draw(ctx);
+        for (const DrawItem& item : items) {
+            if (!LayerMask::Contains(pass.cullingMask, item.layer)) continue;
+            const bool hidden =
+                viewFillsOutput && ScreenCover::HidesFromView(*item.graphic, pass.worldToScreen, view);
+            if (hidden) renderer.BeginHidden();
+            item.graphic->Draw(ctx);
+            if (hidden) renderer.EndHidden();
+        }
     }
     renderer.EndFrame();
 }

@@ -80,6 +80,12 @@ public:
     virtual void DrawTriangles(const Sprite& sprite, Vector2 spriteScreenSize,
                                std::span<const Vertex> vertices, std::span<const int> indices) = 0;
     virtual void DrawText(const TextRun& run) = 0;
+    // Between these, drawing is of something nobody can see (under an opaque cover over the
+    // whole view). A renderer may draw nothing then, but must leave the state its pictures
+    // are chosen from as drawing would, so later frames come out the same. Drawn as usual
+    // unless a renderer says otherwise.
+    virtual void BeginHidden() {}
+    virtual void EndHidden() {}
 
     // A quad with the whole sprite (or the part inside uvMin..uvMax) on it.
     void DrawQuad(const Sprite& sprite, const ScreenQuad& quad, Color tint, Vector2 uvMin = {0, 0},

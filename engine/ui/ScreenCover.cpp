@@ -82,18 +82,32 @@ bool ScreenCover::Covering() const {
     return true;
 }
 
-bool ScreenCover::Hides(const Graphic& g) {
+bool ScreenCover::Covers(const Graphic& g) const {
     const GameObject* go = g.gameObject();
-    if (!go || Active().empty()) return false;
+    const GameObject* co = gameObject();
+    if (!go || co == go || co->layer() != go->layer() || !Covering()) return false;
+    const Canvas* mine = CanvasOf(go);
+    const Canvas* theirs = CanvasOf(co);
+    int myOrder = mine ? mine->sortingOrder() : 0;
+    int theirOrder = theirs ? theirs->sortingOrder() : 0;
+    if (theirOrder > myOrder) return true;
+    return theirOrder == myOrder && DrawnBefore(go, co);
+}
+
+bool ScreenCover::Hides(const Graphic& g) {
+    for (const ScreenCover* cover : Active())
+        if (cover->Covers(g)) return true;
+    return false;
+}
+
+bool ScreenCover::HidesFromView(const Graphic& g, const Affine2D& worldToScreen, const ScreenRect& view) {
     for (const ScreenCover* cover : Active()) {
-        const GameObject* co = cover->gameObject();
-        if (co == go || co->layer() != go->layer() || !cover->Covering()) continue;
-        const Canvas* mine = CanvasOf(go);
-        const Canvas* theirs = CanvasOf(co);
-        int myOrder = mine ? mine->sortingOrder() : 0;
-        int theirOrder = theirs ? theirs->sortingOrder() : 0;
-        if (theirOrder > myOrder) return true;
-        if (theirOrder == myOrder && DrawnBefore(go, co)) return true;
+        if (!cover->Covers(g)) continue;
+        auto c = cover->gameObject()->transform().GetWorldCorners();
+        Vector2 p = worldToScreen.Apply(c[0]), q = worldToScreen.Apply(c[2]);
+        if (std::min(p.x, q.x) <= view.x && std::max(p.x, q.x) >= view.x + view.width &&
+            std::min(p.y, q.y) <= view.y && std::max(p.y, q.y) >= view.y + view.height)
+            return true;
     }
     return false;
 }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/Screen.h"
 
 namespace Velqua::Engine {
 
@@ -16,6 +18,9 @@ class ScreenCover : public Component {
 public:
     // Whether the graphic is drawn under a cover that is up now.
     static bool Hides(const Graphic& g);
+    // Whether such a cover also fills the whole view as this camera draws it (a window of
+    // another shape shows more than the canvas): then what it hides need not be drawn.
+    static bool HidesFromView(const Graphic& g, const Affine2D& worldToScreen, const ScreenRect& view);
 
 protected:
     void OnEnable() override;
@@ -25,6 +30,7 @@ protected:
 private:
     // Opaque (its picture's colour at full alpha) and filling its canvas, unrotated.
     bool Covering() const;
+    bool Covers(const Graphic& g) const;
     static std::vector<ScreenCover*>& Active();
 };
 

@@ -218,6 +218,61 @@ TEST_F(PackedPictures, PixelsLetGoOfComeBackAtTheSizesTheyHad) {
     }
 }
 
+// A picture drawn where nobody sees it (under a cover) is only reserved: nothing is read or
+// rasterized, yet the raster a later draw gets is the one it would have had, had the hidden
+// draw been a real one.
+TEST_F(PackedPictures, AReservedPictureIsReadAtItsFirstLookupAtTheSizeADrawWouldHaveChosen) {
+    struct Case {
+        const char* what;
+        int pageW, pageH;
+        bool packed;
+        bool cut;
+    };
+    const Case cases[] = {{"cut from a page", 64, 48, true, true},
+                          {"on a page", 56, 30, true, false},
+                          {"drawn from the page in a window", 64, 48, true, false},
+                          {"rasterized", 64, 48, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir.path() / "atlas");
+        Pack(c.packed ? Crc() : "deadbeef", true, {}, c.pageW, c.pageH);
+        // What drawing both times gives.
+        ImageCache drawn(renderer, dir.str());
+        drawn.SetCutFromPages(c.cut);
+        ASSERT_NE(drawn.Lookup("pic.svg", 40, 20).texture, nullptr);
+        drawn.EndFrame();
+        ImageCache::Picture want = drawn.Lookup("pic.svg", 44, 22);
+        ASSERT_NE(want.texture, nullptr);
+        int ww = 0, wh = 0;
+        SDL_QueryTexture(want.texture, nullptr, nullptr, &ww, &wh);
+        const Uint32 wantPixel = DrawnPixel(renderer, surface, want, 20, 10);
+
+        ImageCache hidden(renderer, dir.str());
+        hidden.SetCutFromPages(c.cut);
+        hidden.Reserve("pic.svg", 40, 20);
+        EXPECT_EQ(hidden.rasterizations(), 0u);
+        EXPECT_EQ(hidden.atlasRasters(), 0u);
+        EXPECT_EQ(hidden.atlasPagesHeld(), 0u);
+        hidden.EndFrame();
+        // 44 wide alone would be rasterized at 51; the 46 the hidden draw took still fits.
+        ImageCache::Picture got = hidden.Lookup("pic.svg", 44, 22);
+        ASSERT_NE(got.texture, nullptr);
+        int gw = 0, gh = 0;
+        SDL_QueryTexture(got.texture, nullptr, nullptr, &gw, &gh);
+        EXPECT_EQ(got.area.w > 0 ? got.area.w : gw, 46);
+        EXPECT_EQ(got.area.x, want.area.x);
+        EXPECT_EQ(got.area.y, want.area.y);
+        EXPECT_EQ(gw, ww);
+        EXPECT_EQ(gh, wh);
+        EXPECT_EQ(got.opaque, want.opaque);
+        EXPECT_EQ(DrawnPixel(renderer, surface, got, 20, 10), wantPixel);
+        EXPECT_EQ(hidden.rasterizations(), c.packed ? 0u : 1u);
+        EXPECT_EQ(hidden.atlasRasters(), c.packed ? 1u : 0u);
+        hidden.EndFrame();
+        drawn.EndFrame();
+    }
+}
+
 TEST_F(PackedPictures, WhatTheAtlasCannotVouchForIsRasterized) {
     struct Case {
         const char* what;

@@ -1,9 +1,16 @@
 // Changes nobody can see ask for no redraw: an inactive graphic's, and those under an
-// opaque picture that fills the screen; everything else still does.
+// opaque picture that fills the screen; everything else still does. What such a picture
+// hides is drawn hidden, so a renderer need not read its pictures.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Screen.h"
 #include "engine/ui/ScreenCover.h"
 #include "engine/ui/Text.h"
 #include "tests/support/EngineFixture.h"
@@ -92,6 +99,54 @@ TEST_F(ScreenCoverTest, AnInactiveGraphicAsksForNoRedrawAndShowingItDoes) {
     hidden->gameObject()->SetActive(true);
     EXPECT_NE(World::visualVersion(), v);
     EXPECT_TRUE(Redraws(hidden, "fresh"));
+}
+
+// Which texts were drawn, and whether hidden.
+class RecordingRenderer final : public Renderer {
+public:
+    void BeginFrame(Color) override { texts.clear(); }
+    void EndFrame() override {}
+    void DrawTriangles(const Sprite&, Vector2, std::span<const Vertex>, std::span<const int>) override {}
+    void DrawText(const TextRun& run) override { texts[run.utf8] = hidden; }
+    void BeginHidden() override {
+        EXPECT_FALSE(hidden) << "hidden drawing begun twice";
+        hidden = true;
+    }
+    void EndHidden() override { hidden = false; }
+
+    std::map<std::string, bool> texts;  // text -> drawn hidden
+    bool hidden = false;
+};
+
+TEST_F(ScreenCoverTest, WhatTheCoverHidesFromTheWholeViewIsDrawnHidden) {
+    below->SetText("below");
+    onTop->SetText("onTop");
+    RecordingRenderer r;
+    struct Case {
+        const char* what;
+        int outputW, outputH;
+        float coverAlpha;
+        bool belowHidden;
+    };
+    const Case cases[] = {
+        {"the view fills the output", 540, 960, 1.0f, true},
+        {"a see-through cover", 540, 960, 0.5f, false},
+        // Bars beside the view: its edge falls inside output pixels, where a little shows.
+        {"a wider output than the view", 1400, 960, 1.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Screen::SetOutputSize(c.outputW, c.outputH);
+        coverImage->SetColor({1, 1, 1, c.coverAlpha});
+        RunFrames(1);
+        RenderSystem::Render(r);
+        ASSERT_TRUE(r.texts.count("below"));
+        ASSERT_TRUE(r.texts.count("onTop"));
+        EXPECT_EQ(r.texts["below"], c.belowHidden);
+        EXPECT_FALSE(r.texts["onTop"]);
+        EXPECT_FALSE(r.hidden);
+    }
+    Screen::SetOutputSize(Screen::kDesignWidth, Screen::kDesignHeight);
 }
 
 }  // namespace
