@@ -18,14 +18,13 @@ public:
     using iterator = typename std::deque<value_type>::iterator;
     using const_iterator = typename std::deque<value_type>::const_iterator;
 
-    V& operator[](const K& key) {
-        auto it = _index.find(key);
-        if (it != _index.end()) return _items[it->second].second;
-        _index.emplace(key, _items.size());
-        _items.emplace_back(key, V{});
-        return _items.back().second;
+    V& operator[](const K& key) { return *Slot(key, V{}).first; }
+    void Set(const K& key, V value) {
+        auto [slot, inserted] = Slot(key, std::move(value));
+        if (!inserted) *slot = std::move(value);
     }
-    void Set(const K& key, V value) { (*this)[key] = std::move(value); }
+    // Room for n keys without rehashing (a map about to be filled from a file).
+    void Reserve(size_t n) { _index.reserve(n); }
     // Stores value under key: a new key goes to the end, a known key keeps its place.
     V& InsertOrAssign(const K& key, V value) {
         V& slot = (*this)[key];
@@ -64,6 +63,20 @@ public:
     const_iterator end() const { return _items.end(); }
 
 private:
+    // The value under key, and whether the key is new: a new key is stored with `fresh`
+    // moved in (which is left alone otherwise). The key is hashed once either way.
+    std::pair<V*, bool> Slot(const K& key, V&& fresh) {
+        auto [it, inserted] = _index.try_emplace(key, _items.size());
+        if (!inserted) return {&_items[it->second].second, false};
+        try {
+            _items.emplace_back(key, std::move(fresh));
+        } catch (...) {
+            _index.erase(it);
+            throw;
+        }
+        return {&_items.back().second, true};
+    }
+
     std::deque<value_type> _items;
     std::unordered_map<K, size_t, Hash> _index;
 };
