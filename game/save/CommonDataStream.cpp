@@ -312,6 +312,7 @@ struct Scratch {
     }
     std::vector<uint32_t> stack;
     std::vector<uint8_t> seen;
+    std::vector<std::pair<const Slot*, const Slot*>> entries;  // of one dictionary
 
     void Clear() {
         for (const FlatNode& n : nodes)
@@ -323,6 +324,7 @@ struct Scratch {
         nameSlots.clear();
         fixups.clear();
         libraries.clear();
+        entries.clear();
     }
 };
 
@@ -1089,7 +1091,7 @@ bool ReadDictionary(const Flat& f, uint32_t owner, Name name, Entries& entries) 
     return dic && f.ReadDictionary(*dic, entries);
 }
 
-void Fill(const Flat& f, uint32_t r, CommonData& d) {
+void Fill(const Flat& f, uint32_t r, CommonData& d, Entries& entries) {
     d.catGrowTall = f.GetInt32(r, Name::catGrowTall, d.catGrowTall);
     d.coinTreeAdTime = f.GetDate(r, Name::coinTreeAdTime, d.coinTreeAdTime);
     d.growStepAdTime = f.GetDate(r, Name::growStepAdTime, d.growStepAdTime);
@@ -1112,8 +1114,6 @@ void Fill(const Flat& f, uint32_t r, CommonData& d) {
         d._nNyangCoin = 0;
     }
 
-    Entries entries;
-    entries.reserve(64);
     if (ReadDictionary(f, r, Name::_dicGoalTime, entries)) {
         CommonData::Dictionary<E_GoalTime, int> goals;
         goals.Reserve(entries.size());
@@ -1231,7 +1231,7 @@ bool CommonDataStream::TryRead(std::span<const uint8_t> bytes, CommonData& data)
         return false;  // the graph reader says so
     }
     // From here on the record is read as the graph reader would read it: nothing fails.
-    Fill(Flat(scratch, bytes.data()), root, data);
+    Fill(Flat(scratch, bytes.data()), root, data, scratch.entries);
     return true;
 }
 
