@@ -1,6 +1,8 @@
 // Fuzz target of the player record's reader: any bytes must either read as a record or
 // be refused with a reason, never crash. A record that reads is prepared as start-up
-// prepares it and must then survive a round trip through the writer unchanged.
+// prepares it and must then survive a round trip through the writer unchanged. The
+// quick reader (straight from the bytes) must read the same record as the graph reader,
+// or decline and leave the record as it was.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "game/save/CommonDataRecord.h"
+#include "game/save/CommonDataStream.h"
 #include "game/save/PlayerRecordJson.h"
 #include "game/timers/TimerRecords.h"
 
@@ -21,6 +24,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)quiet;
     std::span<const uint8_t> bytes(data, size);
     std::string reason;
+
+    {
+        CommonData quick, viaGraph;
+        const std::string untouched = PlayerRecordJson::ToJson(quick).dump();
+        bool quickRead = CommonDataStream::TryRead(bytes, quick);
+        bool graphRead = RecordBytes::DecodeGraph(bytes, viaGraph, reason);
+        if (quickRead && !graphRead) std::abort();
+        if (quickRead && PlayerRecordJson::ToJson(quick).dump() != PlayerRecordJson::ToJson(viaGraph).dump())
+            std::abort();
+        if (!quickRead && PlayerRecordJson::ToJson(quick).dump() != untouched) std::abort();
+        reason.clear();
+    }
 
     // The bytes are parsed once (RecordBytes::Decode is Parse, then the type's decoder)
     // and the graph given to the decoder of each stored type: the timer records share

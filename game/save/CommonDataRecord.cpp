@@ -322,9 +322,6 @@ ClassObject* CommonDataRecord::ToGraph(const CommonData& d, Graph& g) {
 
 namespace {
 
-// The members of each of the game's own classes as this writer lays them out: name → type.
-using Schema = std::map<std::string, std::map<std::string, MemberType>>;
-
 // The nodes met so far: an open-addressed table sized for the graph (no allocation a node).
 class SeenNodes {
 public:
@@ -369,7 +366,9 @@ void CollectClasses(const Value& v, std::vector<const ClassObject*>& out, SeenNo
     }
 }
 
-const Schema& WriterSchema() {
+}  // namespace
+
+const CommonDataRecord::Schema& CommonDataRecord::WriterSchema() {
     static const Schema schema = [] {
         // A record with one of everything, so each of the game's classes is laid out.
         CommonData d;
@@ -399,10 +398,12 @@ const Schema& WriterSchema() {
 }
 
 // Members a record of an earlier build may lack (they were added later).
-bool MayBeMissing(const std::string& typeName, const std::string& member) {
-    return typeName == CommonDataRecord::TYPE_NAME &&
+bool CommonDataRecord::MayBeMissing(std::string_view typeName, std::string_view member) {
+    return typeName == TYPE_NAME &&
            (member == "_dicBestTall" || member == "_dicHarvestCount" || member == "_dicCatDetailView");
 }
+
+namespace {
 
 // A record whose classes have members this writer does not know, lack one it needs, or
 // hold one of another kind was damaged (one flipped bit in a member name is enough) or
@@ -413,7 +414,7 @@ bool MatchesWriterSchema(const Graph& graph, std::string& reason) {
     classes.reserve(graph.NodeCount());
     SeenNodes seen(graph.NodeCount());
     CollectClasses(graph.Root(), classes, seen);
-    const Schema& schema = WriterSchema();
+    const CommonDataRecord::Schema& schema = CommonDataRecord::WriterSchema();
     // Instances read from one class record share its layout (the thirty fruit slots): a
     // layout is looked at once.
     SeenNodes checked(16);
@@ -440,7 +441,7 @@ bool MatchesWriterSchema(const Graph& graph, std::string& reason) {
             }
         }
         for (const auto& [name, type] : known->second)
-            if (!c->Has(name) && !MayBeMissing(c->TypeName(), name)) {
+            if (!c->Has(name) && !CommonDataRecord::MayBeMissing(c->TypeName(), name)) {
                 reason = "member " + name + " of " + c->TypeName() + " is missing";
                 return false;
             }

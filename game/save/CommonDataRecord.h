@@ -5,7 +5,10 @@
 // skipped, and values of the wrong type count as missing.
 #pragma once
 
+#include <map>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "engine/nrbf/Graph.h"
 #include "game/save/CommonData.h"
@@ -20,6 +23,13 @@ public:
     static Engine::Nrbf::ClassObject* ToGraph(const CommonData& data, Engine::Nrbf::Graph& graph);
     // False when the root is not a player record.
     static bool FromGraph(const Engine::Nrbf::Graph& graph, CommonData& data, std::string& reason);
+
+    // The members of each of the game's own classes as this writer lays them out
+    // (type name → member name → type): a record that differs is not read.
+    using Schema = std::map<std::string, std::map<std::string, Engine::Nrbf::MemberType>>;
+    static const Schema& WriterSchema();
+    // Members a record of an earlier build may lack (they were added later).
+    static bool MayBeMissing(std::string_view typeName, std::string_view member);
 };
 
 template <>
@@ -32,6 +42,8 @@ struct RecordCodec<CommonData> {
     static bool Decode(const Engine::Nrbf::Graph& graph, CommonData& t, std::string& reason) {
         return CommonDataRecord::FromGraph(graph, t, reason);
     }
+    // The quick way for the usual file (see CommonDataStream); the graph reader reads the rest.
+    static bool DecodeBytes(std::span<const uint8_t> bytes, CommonData& t);
 };
 
 }  // namespace Velqua

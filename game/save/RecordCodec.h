@@ -38,8 +38,18 @@ public:
         }
         return Serialize(graph, reason);
     }
+    // A type may read its usual files straight from the bytes (DecodeBytes, which leaves
+    // t as it was when it declines); anything it declines goes through the graph.
     template <class T>
     static bool Decode(std::span<const uint8_t> bytes, T& t, std::string& reason) {
+        if constexpr (requires { RecordCodec<T>::DecodeBytes(bytes, t); }) {
+            if (RecordCodec<T>::DecodeBytes(bytes, t)) return true;
+        }
+        return DecodeGraph(bytes, t, reason);
+    }
+    // Always through the graph reader.
+    template <class T>
+    static bool DecodeGraph(std::span<const uint8_t> bytes, T& t, std::string& reason) {
         auto graph = Parse(bytes, reason);
         return graph && RecordCodec<T>::Decode(*graph, t, reason);
     }
