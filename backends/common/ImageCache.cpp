@@ -226,6 +226,7 @@ ImageCache::Raster* ImageCache::FromAtlas(const std::string& path, Entry& e, int
     if (!pick) return nullptr;
     if (!pixels) {
         Raster r;
+        r.reserved = true;
         r.w = pick->w;
         r.h = pick->h;
         r.lastUse = _frame;
@@ -288,7 +289,22 @@ SDL_Texture* ImageCache::CutFromPage(int index, const SDL_Rect& rect) {
     return t;
 }
 
+bool ImageCache::ReadOneReserved() {
+    if (!_renderer) return false;
+    for (auto& [path, e] : _entries)
+        for (Raster& r : e.rasters) {
+            if (!r.reserved) continue;
+            // Once tried, it is not tried here again: a raster that cannot be read is dealt
+            // with when it is looked up.
+            if (!r.texture) Revive(e, r);
+            r.reserved = false;
+            return true;
+        }
+    return false;
+}
+
 bool ImageCache::Revive(Entry& e, Raster& r) {
+    r.reserved = false;
     if (r.cutFrom >= 0) {
         r.texture = CutFromPage(r.cutFrom, r.cut);
         if (r.texture) ++_atlasRasters;
@@ -493,6 +509,7 @@ ImageCache::Picture ImageCache::Choose(const std::string& path, int wantW, int w
     if (!pixels) {
         // Rasterized at this width when first looked up.
         Raster r;
+        r.reserved = true;
         r.w = target;
         r.lastUse = _frame;
         Keep(e, r);

@@ -45,6 +45,9 @@ public:
     // is marked drawn, or a new one is added with its size alone, its pixels read when it is
     // first looked up. Later lookups then choose as they would have.
     void Reserve(const std::string& path, int wantW, int wantH);
+    // Reads the pixels of one reserved raster not read yet; false when there is none. For a
+    // display with nothing to do, so showing what was hidden does not stall a frame.
+    bool ReadOneReserved();
     SDL_Texture* Get(const std::string& path, int wantW, int wantH) {
         return Lookup(path, wantW, wantH).texture;
     }
@@ -77,9 +80,10 @@ private:
         uint64_t lastUse = 0;
         bool opaque = false;
         SDL_Rect area{};
-        int page = -1;     // the atlas page it lies on (the texture is the page's), or -1
-        int cutFrom = -1;  // the atlas page its own texture was cut from, or -1
-        SDL_Rect cut{};    // where on that page
+        int page = -1;          // the atlas page it lies on (the texture is the page's), or -1
+        int cutFrom = -1;       // the atlas page its own texture was cut from, or -1
+        SDL_Rect cut{};         // where on that page
+        bool reserved = false;  // added by Reserve, its pixels not read yet
     };
     struct Entry {
         bool loaded = false;

@@ -81,6 +81,9 @@ public:
     // are read), and text is skipped.
     void BeginHidden() override { _hidden = true; }
     void EndHidden() override { _hidden = false; }
+    // Between frames, with nothing else to do: reads one picture drawn hidden so far and not
+    // read yet; false when there is none.
+    bool ReadAheadHidden() { return _images.ReadOneReserved(); }
 
     float MeasureWidth(const Font& font, int size, std::string_view utf8) override;
     FontMetrics Metrics(const Font& font, int size) override;

@@ -560,6 +560,13 @@ int GameWindow::Run() {
             // Animating: keep the frame rate; input waits for the next frame (in low power it
             // ends the wait, so a press is answered at once and at the full rate).
             Pump(std::max(0.0, nextFrameAt - now), lowPowerIdle);
+        } else if (_sdl && _sdl->ReadAheadHidden()) {
+            // Idle with pictures drawn hidden and not read yet (the garden under the title):
+            // one is read now, so the frame that first shows them does not stall. Input that
+            // came meanwhile is taken, and the world steps once there is something to do.
+            Pump(0.0, true);
+            if (_closing) break;
+            continue;
         } else {
             // Idle: sleep until the next task is due or input arrives.
             std::optional<double> due = Scheduler::SecondsUntilNextDeadline();

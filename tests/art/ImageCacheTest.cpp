@@ -270,6 +270,19 @@ TEST_F(PackedPictures, AReservedPictureIsReadAtItsFirstLookupAtTheSizeADrawWould
         EXPECT_EQ(hidden.atlasRasters(), c.packed ? 1u : 0u);
         hidden.EndFrame();
         drawn.EndFrame();
+        // Read ahead while idle instead: the lookup then reads nothing more.
+        ImageCache ahead(renderer, dir.str());
+        ahead.SetCutFromPages(c.cut);
+        ahead.Reserve("pic.svg", 40, 20);
+        EXPECT_TRUE(ahead.ReadOneReserved());
+        EXPECT_FALSE(ahead.ReadOneReserved());
+        const uint64_t reads = ahead.rasterizations() + ahead.atlasRasters();
+        EXPECT_EQ(reads, 1u);
+        ImageCache::Picture early = ahead.Lookup("pic.svg", 44, 22);
+        ASSERT_NE(early.texture, nullptr);
+        EXPECT_EQ(ahead.rasterizations() + ahead.atlasRasters(), reads);
+        EXPECT_EQ(DrawnPixel(renderer, surface, early, 20, 10), wantPixel);
+        ahead.EndFrame();
     }
 }
 
