@@ -13,7 +13,6 @@
 #include <string>
 
 #include "app/common/GameHost.h"
-#include "backends/common/MallocSettings.h"
 #include "backends/common/SdlAudioDevice.h"
 #include "backends/sdl/GameWindow.h"
 #include "backends/sdl/SingleInstance.h"
@@ -80,7 +79,9 @@ void RemoveDesktopServices() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    Velqua::Engine::Backend::ReturnLargeBuffersToTheSystem();
+    // The allocator keeps its default habits here: the window draws frame after frame, and
+    // buffers handed back to the system after each would be mapped and faulted in afresh at
+    // the next (a quarter of the garden's idle time went on that), for a megabyte or so.
     std::string dataDir = Velqua::GameHost::DefaultDataDir();
     float quitAfter = 0;
     std::string shot;

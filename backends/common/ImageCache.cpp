@@ -227,6 +227,7 @@ ImageCache::Raster* ImageCache::FromAtlas(const std::string& path, Entry& e, int
     if (!pixels) {
         Raster r;
         r.reserved = true;
+        ++_reservedUnread;
         r.w = pick->w;
         r.h = pick->h;
         r.lastUse = _frame;
@@ -290,20 +291,24 @@ SDL_Texture* ImageCache::CutFromPage(int index, const SDL_Rect& rect) {
 }
 
 bool ImageCache::ReadOneReserved() {
-    if (!_renderer) return false;
+    // Asked each time the window would sleep: nothing to look through most of the time.
+    if (!_renderer || _reservedUnread == 0) return false;
     for (auto& [path, e] : _entries)
         for (Raster& r : e.rasters) {
             if (!r.reserved) continue;
             // Once tried, it is not tried here again: a raster that cannot be read is dealt
             // with when it is looked up.
             if (!r.texture) Revive(e, r);
+            if (r.reserved && _reservedUnread > 0) --_reservedUnread;
             r.reserved = false;
             return true;
         }
+    _reservedUnread = 0;
     return false;
 }
 
 bool ImageCache::Revive(Entry& e, Raster& r) {
+    if (r.reserved && _reservedUnread > 0) --_reservedUnread;
     r.reserved = false;
     if (r.cutFrom >= 0) {
         r.texture = CutFromPage(r.cutFrom, r.cut);
@@ -510,6 +515,7 @@ ImageCache::Picture ImageCache::Choose(const std::string& path, int wantW, int w
         // Rasterized at this width when first looked up.
         Raster r;
         r.reserved = true;
+        ++_reservedUnread;
         r.w = target;
         r.lastUse = _frame;
         Keep(e, r);

@@ -149,6 +149,9 @@ private:
     std::vector<AtlasPage> _pages;
     uint64_t _atlasRasters = 0;
     bool _cutFromPages = false;
+    // At least the number of rasters added by Reserve whose pixels were not read yet (one let
+    // go of since may still count until a look through them finds none).
+    size_t _reservedUnread = 0;
     std::vector<SDL_Texture*> _retired;  // let go of during this frame
 };
 

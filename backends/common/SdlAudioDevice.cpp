@@ -114,12 +114,11 @@ SdlAudioDevice::SdlAudioDevice(const std::string& driver) {
         for (const char* server : {"pipewire", "pulseaudio"})
             if (Open(server)) return;
     }
-    // No output to be had: the dummy driver consumes the mix in real time and plays nothing.
-    if (Open("dummy")) {
-        PlatformLog::Write(LogLevel::Info, "Audio: no sound output, playing silently");
-        return;
-    }
-    PlatformLog::Write(LogLevel::Warning, std::string("Audio: the mixer could not start: ") + Mix_GetError());
+    // No output to be had: nothing is mixed at all (SDL's dummy driver would mix in real time,
+    // dozens of wakes a second, and play nothing). The game then keeps the sounds' time on the
+    // silent device.
+    _noOutput = true;
+    PlatformLog::Write(LogLevel::Info, "Audio: no sound output, playing silently");
 }
 
 bool SdlAudioDevice::Open(const char* driver) {

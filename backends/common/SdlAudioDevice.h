@@ -1,8 +1,8 @@
 // Sound through SDL2_mixer: clips are WAV files (played from the mapped file when already in
 // the mixer's format, else decoded into it), voices
 // are mixer channels (more are added when all are busy). It opens the default output;
-// when there is none (a machine without a sound card, a container), it opens SDL's dummy
-// driver instead, so the game runs silently rather than failing.
+// when there is none (a machine without a sound card, a container) it stays closed and says
+// so, and the game keeps time on the silent device rather than mixing for nobody.
 #pragma once
 
 #include <cstddef>
@@ -24,7 +24,9 @@ public:
     SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
 
     bool ok() const { return _open; }
-    // The SDL driver in use ("dummy" when there was no output).
+    // Closed because there is no sound output here (not because the mixer failed).
+    bool noOutput() const { return _noOutput; }
+    // The SDL driver in use.
     const std::string& driver() const { return _driver; }
 
     std::shared_ptr<AudioClip> LoadClip(const std::string& path) override;
@@ -46,6 +48,7 @@ private:
     int ChannelOf(VoiceId voice) const;
 
     bool _open = false;
+    bool _noOutput = false;
     std::string _driver;
     int _frequency = 0, _channels = 0, _bytesPerFrame = 0;
     bool _mixesS16LE = false;     // the mixer's samples are 16-bit little-endian

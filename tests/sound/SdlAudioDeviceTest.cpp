@@ -1,7 +1,11 @@
-// The mixer device on SDL's dummy driver (the fallback of a machine without sound): it
-// opens, loads packaged clips with their length, and plays, loops and stops voices.
+// The mixer device on SDL's dummy driver (which every machine has): it opens, loads packaged
+// clips with their length, and plays, loops and stops voices. Without a sound output it
+// opens nothing, so no mixing runs for nobody.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +21,27 @@ using Engine::Backend::SdlAudioDevice;
 
 std::string Packaged(const std::string& name) {
     return std::string(VELQUA_BINARY_DIR) + "/packaged/Sound/" + name;
+}
+
+TEST(SdlAudioDeviceTest, WithoutASoundOutputNothingIsOpenedAndTheLogSaysSo) {
+    // No sound card and no sound server: SDL's dummy driver would be the only output, and the
+    // device must not mix for it.
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const bool server =
+        std::getenv("PULSE_SERVER") || (runtime && (fs::exists(fs::path(runtime) / "pulse" / "native", ec) ||
+                                                    fs::exists(fs::path(runtime) / "pipewire-0", ec)));
+    if (fs::exists("/dev/snd", ec) || server) GTEST_SKIP() << "this machine may have a sound output";
+    Engine::LogCapture log(Engine::LogLevel::Info);
+    SdlAudioDevice device;
+    EXPECT_FALSE(device.ok()) << "opened " << device.driver() << " with no sound output";
+    EXPECT_TRUE(device.noOutput());
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "an audio thread is running for no output";
+    bool said = false;
+    for (const std::string& line : log.Texts(Engine::LogLevel::Info))
+        said = said || line == "Audio: no sound output, playing silently";
+    EXPECT_TRUE(said);
 }
 
 TEST(SdlAudioDeviceTest, PlaysAndStopsOnTheDummyDriver) {
