@@ -415,29 +415,6 @@ private:
         for (; i < n; ++i) high |= p[i];
         return (high & 0x8080808080808080ull) == 0;
     }
-    static size_t WireSize(PrimitiveType type) {
-        switch (type) {
-            case PrimitiveType::Boolean:
-            case PrimitiveType::Byte:
-            case PrimitiveType::SByte:
-                return 1;
-            case PrimitiveType::Int16:
-            case PrimitiveType::UInt16:
-                return 2;
-            case PrimitiveType::Int32:
-            case PrimitiveType::UInt32:
-            case PrimitiveType::Single:
-                return 4;
-            case PrimitiveType::Int64:
-            case PrimitiveType::UInt64:
-            case PrimitiveType::Double:
-            case PrimitiveType::DateTime:
-            case PrimitiveType::TimeSpan:
-                return 8;
-            default:
-                return 0;  // Char, Decimal and invalid types: left to the graph reader
-        }
-    }
     int32_t I32Unchecked() {
         uint32_t v = static_cast<uint32_t>(_data[_pos]) | static_cast<uint32_t>(_data[_pos + 1]) << 8 |
                      static_cast<uint32_t>(_data[_pos + 2]) << 16 |
@@ -479,7 +456,7 @@ private:
 
     // A fixed-size primitive; Char and Decimal are left to the graph reader.
     bool Primitive(PrimitiveType type, Slot& out) {
-        size_t size = WireSize(type);
+        size_t size = PrimitiveWireSize(type);
         if (size == 0 || Remaining() < size) return false;
         // Loads of the value's own width (a wider read of a narrower copy would stall).
         uint64_t bits;
@@ -812,7 +789,8 @@ private:
             if (node.elementPrimitive == PrimitiveType::Char ||
                 node.elementPrimitive == PrimitiveType::Decimal)
                 return false;
-            if (static_cast<uint64_t>(count) * WireSize(node.elementPrimitive) > Remaining()) return false;
+            if (static_cast<uint64_t>(count) * PrimitiveWireSize(node.elementPrimitive) > Remaining())
+                return false;
         }
         if (!AddSlots(count)) return false;
         auto n = static_cast<uint32_t>(_s.nodes.size());
