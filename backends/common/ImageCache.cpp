@@ -224,50 +224,36 @@ ImageCache::Raster* ImageCache::FromAtlas(const std::string& path, Entry& e, int
         if (a.w >= w * 0.95f && a.w <= w * 2.0f && (!pick || a.w < pick->w)) pick = &a;
     }
     if (!pick) return nullptr;
-    if (!pixels) {
-        Raster r;
-        r.reserved = true;
-        ++_reservedUnread;
-        r.w = pick->w;
-        r.h = pick->h;
-        r.lastUse = _frame;
-        r.opaque = pick->opaque;
-        if (_cutFromPages && WorthCutting(pick->page, pick->rect)) {
-            r.cutFrom = pick->page;
-            r.cut = pick->rect;
-        } else {
-            r.area = pick->rect;
-            r.page = pick->page;
-        }
-        return &Keep(e, r);
-    }
-    if (_cutFromPages && WorthCutting(pick->page, pick->rect)) {
-        // A small part of its page: its own texture, so the rest of the page is not held.
-        if (SDL_Texture* own = CutFromPage(pick->page, pick->rect)) {
-            Raster r;
-            r.texture = own;
-            r.w = pick->w;
-            r.h = pick->h;
-            r.lastUse = _frame;
-            r.opaque = pick->opaque;
-            r.cutFrom = pick->page;
-            r.cut = pick->rect;
-            ++_atlasRasters;
-            return &Keep(e, r);
-        }
-    }
-    if (!PageTexture(pick->page, pick->rect)) return nullptr;
-    AtlasPage& page = _pages[static_cast<size_t>(pick->page)];
+    // Its size and place; its pixels are read now, or at its first lookup when reserved.
     Raster r;
-    r.texture = page.texture;
     r.w = pick->w;
     r.h = pick->h;
     r.lastUse = _frame;
     r.opaque = pick->opaque;
-    r.area = pick->rect;
-    r.page = pick->page;
-    ++page.users;
-    ++_atlasRasters;
+    auto onPage = [&] {
+        r.cutFrom = -1;
+        r.cut = {};
+        r.area = pick->rect;
+        r.page = pick->page;
+    };
+    if (_cutFromPages && WorthCutting(pick->page, pick->rect)) {
+        // A small part of its page: its own texture, so the rest of the page is not held.
+        r.cutFrom = pick->page;
+        r.cut = pick->rect;
+    } else {
+        onPage();
+    }
+    if (!pixels) {
+        r.reserved = true;
+        ++_reservedUnread;
+        return &Keep(e, r);
+    }
+    if (!Revive(e, r)) {
+        if (r.cutFrom < 0) return nullptr;
+        // Its part could not be cut out: drawn from the whole page instead.
+        onPage();
+        if (!Revive(e, r)) return nullptr;
+    }
     return &Keep(e, r);
 }
 
