@@ -1,5 +1,11 @@
 #include "engine/crypto/FileCipher.h"
 
+// The block cipher is used directly where the library still offers it: its algorithm tables
+// (set up on the first use of the EVP interface) cost a few milliseconds and a couple of
+// megabytes at start, for one cipher the game knows in advance.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/aes.h>
+#include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
 
@@ -73,6 +79,7 @@ bool ToUtf16Le(std::string_view text, std::vector<uint8_t>& out) {
     return true;
 }
 
+#ifdef OPENSSL_NO_DEPRECATED_3_0
 struct CipherCtxDeleter {
     void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
 };
@@ -89,6 +96,8 @@ std::string OpenSslErrors() {
     }
     return text;
 }
+
+#endif
 
 void SetError(std::string* error, std::string text) {
     if (error) *error = std::move(text);
@@ -124,6 +133,48 @@ std::span<const uint8_t> FileCipher::Key() const {
 // failure of a decryption with valid input sizes is the padding check at the end.
 std::optional<FileCipher::Bytes> FileCipher::Run(std::span<const uint8_t> input, bool encrypt,
                                                  std::string* error) const {
+#ifndef OPENSSL_NO_DEPRECATED_3_0
+    AES_KEY schedule;
+    uint8_t iv[BLOCK_BYTES];
+    std::copy(_key, _key + BLOCK_BYTES, iv);
+    struct Wipe {
+        AES_KEY& k;
+        ~Wipe() { OPENSSL_cleanse(&k, sizeof k); }
+    } wipe{schedule};
+    if (encrypt) {
+        if (AES_set_encrypt_key(_key, 128, &schedule) != 0) {
+            SetError(error, "cannot set up AES-128-CBC");
+            return std::nullopt;
+        }
+        // PKCS#7: 1 to 16 bytes of the pad's length, so the plain size is always known.
+        const size_t whole = input.size() - input.size() % BLOCK_BYTES;
+        const size_t pad = BLOCK_BYTES - input.size() % BLOCK_BYTES;
+        Bytes out(whole + BLOCK_BYTES);
+        if (whole) AES_cbc_encrypt(input.data(), out.data(), whole, &schedule, iv, AES_ENCRYPT);
+        uint8_t last[BLOCK_BYTES];
+        std::copy(input.begin() + static_cast<std::ptrdiff_t>(whole), input.end(), last);
+        std::fill(last + (BLOCK_BYTES - pad), last + BLOCK_BYTES, static_cast<uint8_t>(pad));
+        AES_cbc_encrypt(last, out.data() + whole, BLOCK_BYTES, &schedule, iv, AES_ENCRYPT);
+        OPENSSL_cleanse(last, sizeof last);
+        return out;
+    }
+    if (input.empty() || input.size() % BLOCK_BYTES != 0 || AES_set_decrypt_key(_key, 128, &schedule) != 0) {
+        SetError(error, "decryption failed: not a whole number of blocks");
+        return std::nullopt;
+    }
+    Bytes out(input.size());
+    AES_cbc_encrypt(input.data(), out.data(), input.size(), &schedule, iv, AES_DECRYPT);
+    const uint8_t pad = out.back();
+    bool padded = pad >= 1 && pad <= BLOCK_BYTES;
+    for (size_t i = 0; padded && i < pad; ++i) padded = out[out.size() - 1 - i] == pad;
+    if (!padded) {
+        OPENSSL_cleanse(out.data(), out.size());
+        SetError(error, "bad padding: wrong pass phrase or damaged data");
+        return std::nullopt;
+    }
+    out.resize(out.size() - pad);
+    return out;
+#else
     CipherCtx ctx(EVP_CIPHER_CTX_new());
     if (!ctx || EVP_CipherInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, _key, _key, encrypt ? 1 : 0) != 1) {
         SetError(error, "cannot set up AES-128-CBC: " + OpenSslErrors());
@@ -154,6 +205,7 @@ std::optional<FileCipher::Bytes> FileCipher::Run(std::span<const uint8_t> input,
     }
     out.resize(written + static_cast<size_t>(tail));
     return out;
+#endif
 }
 
 FileCipher::Bytes FileCipher::Encrypt(std::span<const uint8_t> plain) const {
