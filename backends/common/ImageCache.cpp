@@ -1,9 +1,12 @@
 #include "backends/common/ImageCache.h"
 
 #include <SDL2/SDL_image.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -35,39 +38,37 @@ bool LooksLikeSvg(const std::string& path, const std::vector<uint8_t>& bytes) {
     return head.find("<svg") != std::string::npos;
 }
 
-// The size an SVG file declares on its root element (width and height in pixels, with or
-// without "px"); none when it declares no usable size.
-std::optional<Vector2> DeclaredSvgSize(const std::vector<uint8_t>& bytes) {
-    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    size_t open = text.find("<svg");
-    while (open != std::string_view::npos && open + 4 < text.size() &&
-           !std::isspace(static_cast<unsigned char>(text[open + 4])))
-        open = text.find("<svg", open + 4);
-    if (open == std::string_view::npos || open + 4 >= text.size()) return std::nullopt;
-    size_t close = text.find('>', open);
-    if (close == std::string_view::npos) return std::nullopt;
-    std::string_view tag = text.substr(open, close - open);
-    auto attribute = [&](std::string_view name) -> std::optional<float> {
-        for (size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
-            // A whole attribute name: preceded by a blank, followed by ="
-            if (at == 0 || !std::isspace(static_cast<unsigned char>(tag[at - 1]))) continue;
-            size_t q = at + name.size();
-            if (tag.substr(q, 2) != "=\"") continue;
-            size_t end = tag.find('"', q + 2);
-            if (end == std::string_view::npos) return std::nullopt;
-            std::string value(tag.substr(q + 2, end - q - 2));
-            if (value.ends_with("px")) value.resize(value.size() - 2);
-            char* rest = nullptr;
-            float v = std::strtof(value.c_str(), &rest);
-            if (rest == value.c_str() || *rest != '\0' || !(v > 0) || v > 100000) return std::nullopt;
-            return v;
-        }
-        return std::nullopt;
-    };
-    std::optional<float> w = attribute("width"), h = attribute("height");
-    if (!w || !h) return std::nullopt;
-    return Vector2{*w, *h};
-}
+// The blank-separated words of one line of the atlas index, read in order.
+class Words {
+public:
+    explicit Words(std::string_view line) : _rest(line) {}
+    // The next word; empty when the line has no more.
+    std::string_view Word() {
+        auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+        size_t start = 0;
+        while (start < _rest.size() && blank(_rest[start])) ++start;
+        size_t end = start;
+        while (end < _rest.size() && !blank(_rest[end])) ++end;
+        std::string_view word = _rest.substr(start, end - start);
+        _rest.remove_prefix(end);
+        return word;
+    }
+    // The next word as a whole number (or a decimal one for a float); false when it is not one.
+    template <class T>
+    bool Number(T& value) {
+        std::string_view w = Word();
+        auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), value);
+        return !w.empty() && ec == std::errc() && end == w.data() + w.size();
+    }
+    bool Hex(uint32_t& value) {
+        std::string_view w = Word();
+        auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), value, 16);
+        return !w.empty() && ec == std::errc() && end == w.data() + w.size();
+    }
+
+private:
+    std::string_view _rest;
+};
 
 // The content build packs pictures at the sizes the game draws them; VELQUA_RASTER_LOG=FILE
 // makes a run list every raster size it needs (from the atlas or not), one "path<TAB>width"
@@ -99,6 +100,7 @@ ImageCache::~ImageCache() {
     DestroyRetired();
     for (auto& p : _pages)
         if (p.texture) SDL_DestroyTexture(p.texture);
+    if (_artDir >= 0) ::close(_artDir);
 }
 
 size_t ImageCache::atlasPagesHeld() const {
@@ -120,35 +122,47 @@ void ImageCache::ReadAtlas() {
                            "Pictures: atlas index not read (" + why + "); rasterizing them all");
         return;
     }
-    std::istringstream in(std::string(bytes->begin(), bytes->end()));
-    std::string line;
+    std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
     int bad = 0;
-    while (std::getline(in, line)) {
+    while (!text.empty()) {
+        size_t eol = text.find('\n');
+        std::string_view line = text.substr(0, eol);
+        text.remove_prefix(eol == std::string_view::npos ? text.size() : eol + 1);
         if (line.empty() || line[0] == '#') continue;
-        std::istringstream f(line);
-        std::string kind;
-        f >> kind;
-        if (kind == "page") {
+        Words f(line);
+        std::string_view kind = f.Word();
+        if (kind == "source") {
+            std::string_view picture = f.Word();
+            Source src;
+            float w = 0, h = 0;
+            if (!picture.empty() && f.Number(src.stamp.bytes) && f.Number(src.stamp.changedNs) &&
+                f.Hex(src.crc) && f.Number(w) && f.Number(h) && w > 0 && h > 0 && src.stamp.bytes > 0) {
+                src.natural = {w, h};
+                _sources[std::string(picture)] = src;
+            } else {
+                ++bad;
+            }
+        } else if (kind == "page") {
             size_t n = 0;
-            std::string file;
-            if (f >> n >> file && n == _pages.size() && file.find("..") == std::string::npos)
-                _pages.push_back({file});
+            std::string_view file;
+            if (f.Number(n) && !(file = f.Word()).empty() && n == _pages.size() &&
+                file.find("..") == std::string_view::npos)
+                _pages.push_back({std::string(file)});
             else
                 ++bad;
         } else if (kind == "entry") {
-            std::string picture, crc;
+            std::string_view picture = f.Word();
             AtlasEntry a;
             int opaque = 0;
-            if (f >> picture >> a.w >> a.h >> a.page >> a.rect.x >> a.rect.y >> opaque >> a.sourceBytes >>
-                    crc &&
-                a.w > 0 && a.h > 0 && a.page >= 0 && static_cast<size_t>(a.page) < _pages.size() &&
-                a.rect.x >= 0 && a.rect.y >= 0) {
+            if (!picture.empty() && f.Number(a.w) && f.Number(a.h) && f.Number(a.page) &&
+                f.Number(a.rect.x) && f.Number(a.rect.y) && f.Number(opaque) && f.Number(a.sourceBytes) &&
+                f.Hex(a.sourceCrc) && a.w > 0 && a.h > 0 && a.page >= 0 &&
+                static_cast<size_t>(a.page) < _pages.size() && a.rect.x >= 0 && a.rect.y >= 0) {
                 a.rect.w = a.w;
                 a.rect.h = a.h;
                 a.opaque = opaque != 0;
-                a.sourceCrc = static_cast<uint32_t>(std::strtoul(crc.c_str(), nullptr, 16));
                 if (!a.opaque) _pages[static_cast<size_t>(a.page)].allOpaque = false;
-                _atlas[picture].push_back(a);
+                _atlas[std::string(picture)].push_back(a);
             } else {
                 ++bad;
             }
@@ -156,6 +170,7 @@ void ImageCache::ReadAtlas() {
             ++bad;
         }
     }
+    if (!_sources.empty()) _artDir = ::open(artRoot().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (bad)
         PlatformLog::Write(LogLevel::Warning,
                            "Pictures: " + std::to_string(bad) +
@@ -216,7 +231,7 @@ ImageCache::Raster* ImageCache::FromAtlas(const std::string& path, Entry& e, int
     }
     const AtlasEntry* pick = nullptr;
     for (const AtlasEntry& a : it->second) {
-        if (a.sourceBytes != e.bytes.size() || a.sourceCrc != e.crc) continue;
+        if (a.sourceBytes != e.fileBytes || a.sourceCrc != e.crc) continue;
         if (a.w == target) {
             pick = &a;
             break;
@@ -248,11 +263,11 @@ ImageCache::Raster* ImageCache::FromAtlas(const std::string& path, Entry& e, int
         ++_reservedUnread;
         return &Keep(e, r);
     }
-    if (!Revive(e, r)) {
+    if (!Revive(path, e, r)) {
         if (r.cutFrom < 0) return nullptr;
         // Its part could not be cut out: drawn from the whole page instead.
         onPage();
-        if (!Revive(e, r)) return nullptr;
+        if (!Revive(path, e, r)) return nullptr;
     }
     return &Keep(e, r);
 }
@@ -284,7 +299,7 @@ bool ImageCache::ReadOneReserved() {
             if (!r.reserved) continue;
             // Once tried, it is not tried here again: a raster that cannot be read is dealt
             // with when it is looked up.
-            if (!r.texture) Revive(e, r);
+            if (!r.texture) Revive(path, e, r);
             if (r.reserved && _reservedUnread > 0) --_reservedUnread;
             r.reserved = false;
             return true;
@@ -293,7 +308,7 @@ bool ImageCache::ReadOneReserved() {
     return false;
 }
 
-bool ImageCache::Revive(Entry& e, Raster& r) {
+bool ImageCache::Revive(const std::string& path, Entry& e, Raster& r) {
     if (r.reserved && _reservedUnread > 0) --_reservedUnread;
     r.reserved = false;
     if (r.cutFrom >= 0) {
@@ -310,6 +325,7 @@ bool ImageCache::Revive(Entry& e, Raster& r) {
         ++_atlasRasters;
         return true;
     }
+    if (e.bytesUnread && !ReadBytes(path, e)) return false;
     SDL_RWops* rw = SDL_RWFromConstMem(e.bytes.data(), static_cast<int>(e.bytes.size()));
     SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, r.w, 0);
     SDL_RWclose(rw);
@@ -396,11 +412,27 @@ ImageCache::Entry& ImageCache::Load(const std::string& path) {
         PlatformLog::Write(LogLevel::Error, "Sprite '" + path + "' could not be loaded: " + why);
         return e;
     };
+    // A vector picture whose file is still the one the content build measured: its size from
+    // the index, its file read only if it has to be rasterized.
+    ReadAtlas();
+    if (auto src = _sources.find(path); src != _sources.end() && LooksLikeSvg(path, {})) {
+        if (std::optional<FileStamp> stamp = StampOf(_artDir, path.c_str());
+            stamp && *stamp == src->second.stamp) {
+            e.vector = true;
+            e.natural = src->second.natural;
+            e.fileBytes = static_cast<size_t>(stamp->bytes);
+            e.crc = src->second.crc;
+            e.crcKnown = true;
+            e.bytesUnread = true;
+            return e;
+        }
+    }
     std::filesystem::path file = std::filesystem::path(artRoot()) / path;
     std::string why;
     std::optional<WholeFile::Bytes> bytes = WholeFile::Read(file, &why);
     if (!bytes) return fail(why.empty() ? "no file " + file.string() : why);
     e.bytes = std::move(*bytes);
+    e.fileBytes = e.bytes.size();
     if (e.bytes.empty()) return fail("the file is empty");
     e.vector = LooksLikeSvg(path, e.bytes);
     // A vector picture that declares its size is rasterized only when drawn, at the size
@@ -430,6 +462,26 @@ ImageCache::Entry& ImageCache::Load(const std::string& path) {
     }
     SDL_FreeSurface(s);
     return e;
+}
+
+bool ImageCache::ReadBytes(const std::string& path, Entry& e) {
+    e.bytesUnread = false;
+    std::filesystem::path file = std::filesystem::path(artRoot()) / path;
+    std::string why;
+    std::optional<WholeFile::Bytes> bytes = WholeFile::Read(file, &why);
+    if (!bytes || bytes->empty()) {
+        PlatformLog::Write(LogLevel::Error, "Sprite '" + path + "' could not be loaded: " +
+                                                (!bytes ? (why.empty() ? "no file " + file.string() : why)
+                                                        : std::string("the file is empty")));
+        if (e.rasters.empty()) e.failed = true;
+        return false;
+    }
+    // Changed since it was measured: its atlas entries are matched against what it is now.
+    e.bytes = std::move(*bytes);
+    e.fileBytes = e.bytes.size();
+    e.crc = Crc32::Of(e.bytes);
+    e.crcKnown = true;
+    return true;
 }
 
 std::optional<Vector2> ImageCache::NaturalSize(const std::string& path) {
@@ -484,7 +536,7 @@ ImageCache::Picture ImageCache::Choose(const std::string& path, int wantW, int w
         best->lastUse = _frame;
         return {};
     }
-    if (best && !best->texture && !Revive(e, *best)) {
+    if (best && !best->texture && !Revive(path, e, *best)) {
         // Its pixels cannot be made again: it makes room for a new raster.
         e.rasters.erase(e.rasters.begin() + (best - e.rasters.data()));
         best = nullptr;
@@ -497,6 +549,8 @@ ImageCache::Picture ImageCache::Choose(const std::string& path, int wantW, int w
     int target = std::min(kMaxRasterSide, static_cast<int>(std::ceil(w * 1.15f)));
     NoteRasterSize(path, target);
     if (Raster* packed = FromAtlas(path, e, target, w, pixels)) return Of(*packed);
+    if (pixels && e.bytesUnread && !ReadBytes(path, e))
+        return e.rasters.empty() ? Picture{} : Of(e.rasters.front());
     if (!pixels) {
         // Rasterized at this width when first looked up.
         Raster r;
@@ -541,6 +595,29 @@ void ImageCache::EndFrame() {
         }
     }
     DestroyRetired();
+}
+
+bool ImageCache::ReleaseTextureNow(SDL_Texture* texture) {
+    if (!texture) return false;
+    bool found = false;
+    for (auto& [path, e] : _entries) {
+        if (!e.vector) continue;
+        for (Raster& r : e.rasters)
+            if (r.texture == texture) {
+                r.texture = nullptr;
+                found = true;
+            }
+    }
+    if (!found) return false;
+    for (AtlasPage& page : _pages)
+        if (page.texture == texture) {
+            page.texture = nullptr;
+            page.users = 0;
+        }
+    // Retired already (its last raster let go of during the frame): destroyed here instead.
+    std::erase(_retired, texture);
+    SDL_DestroyTexture(texture);
+    return true;
 }
 
 void ImageCache::ReleasePixels() {

@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/SvgSize.h"
 #include "engine/util/Vector.h"
 
 namespace Velqua::Engine::Backend {
@@ -62,6 +63,11 @@ public:
     // are made again when next drawn. For a display that draws seldom (the headless
     // driver's shots), so it holds no pictures' pixels between its frames.
     void ReleasePixels();
+    // Lets go at once of a texture this cache made for vector pictures (an atlas page or a
+    // picture's own raster), as ReleasePixels would at the end of the frame: for a display
+    // that draws seldom, once the frame has drawn the texture for the last time. False when the
+    // texture is none of those (a bitmap's, or not this cache's).
+    bool ReleaseTextureNow(SDL_Texture* texture);
     // With true, a picture taking a small part of its atlas page gets a texture of that part
     // alone, read from the page's file, instead of the whole page's: less memory, but each
     // new size drawn reads its page again (for a display that draws seldom). Off by default.
@@ -91,6 +97,8 @@ private:
         bool vector = false;
         std::vector<uint8_t> bytes;  // kept for vector pictures, to rasterize again (and for
                                      // bitmaps until a renderer takes them)
+        bool bytesUnread = false;    // measured from the atlas index: bytes read when needed
+        size_t fileBytes = 0;        // the file's size (bytes may be unread or let go of)
         Vector2 natural;
         std::vector<Raster> rasters;
         bool crcKnown = false;
@@ -113,6 +121,9 @@ private:
         int users = 0;          // rasters on it in use
     };
     void ReadAtlas();
+    // Reads the file of a picture measured from the atlas index, for rasterizing; false (logged,
+    // and the picture failed when it has no raster) when it cannot be read.
+    bool ReadBytes(const std::string& path, Entry& e);
     // A raster of the picture from an atlas page: of width target if there is one, else the
     // smallest fit for a wanted width w; null when the atlas has none that fits.
     // pixels false: the raster gets its size and place alone (Reserve).
@@ -126,7 +137,7 @@ private:
     SDL_Texture* PageTexture(int page, const SDL_Rect& rect);
     // Makes the pixels of a raster let go of by ReleasePixels again, at its size; false when
     // they cannot be made.
-    bool Revive(Entry& e, Raster& r);
+    bool Revive(const std::string& path, Entry& e, Raster& r);
     // A texture of the part of an atlas page a picture takes, read from the page's file
     // without the rest of the page; null when it cannot be read.
     SDL_Texture* CutFromPage(int page, const SDL_Rect& rect);
@@ -147,6 +158,14 @@ private:
     bool _atlasRead = false;
     std::unordered_map<std::string, std::vector<AtlasEntry>> _atlas;
     std::vector<AtlasPage> _pages;
+    // What the index says of each SVG: its declared size, and the file it was read from.
+    struct Source {
+        FileStamp stamp;
+        uint32_t crc = 0;
+        Vector2 natural;
+    };
+    std::unordered_map<std::string, Source> _sources;
+    int _artDir = -1;  // the Art folder, open while the index names sources
     uint64_t _atlasRasters = 0;
     bool _cutFromPages = false;
     // At least the number of rasters added by Reserve whose pixels were not read yet (one let

@@ -218,12 +218,19 @@ void SdlRenderer::EndFrame() {
         break;
     }
     if (_renderer) {
+        // Where each texture is drawn for the last time, when textures go as soon as drawn.
+        std::unordered_map<SDL_Texture*, size_t> lastDraw;
+        if (_releaseAfterLastDraw)
+            for (size_t i = 0; i < n; ++i)
+                if (visible[i] && _frameCommands[i].texture) lastDraw[_frameCommands[i].texture] = i;
         for (size_t i = 0; i < n; ++i) {
             if (!visible[i]) continue;
             const Command& c = _frameCommands[i];
             SDL_RenderSetClipRect(_renderer, &c.clip);
             Replay(c);
             ++_stats.drawn;
+            if (_releaseAfterLastDraw && c.texture && lastDraw[c.texture] == i)
+                _images.ReleaseTextureNow(c.texture);
         }
         SDL_RenderSetClipRect(_renderer, nullptr);
     }

@@ -91,6 +91,11 @@ public:
     ImageCache& images() { return _images; }
     // Lets go of the pictures' and texts' textures between frames (made again when drawn).
     void ReleaseCachedPixels();
+    // With true, a picture's texture (an atlas page or its own raster) is let go of as soon as
+    // the frame has drawn it for the last time, instead of at ReleaseCachedPixels: a display
+    // that releases its pictures after every frame then never holds all of a frame's pages at
+    // once. Off by default.
+    void SetReleasePicturesAfterLastDraw(bool release) { _releaseAfterLastDraw = release; }
     FontLibrary& fonts() { return _fonts; }
     SDL_Renderer* sdl() const { return _renderer; }
     uint64_t textRasterizations() const { return _textRasterizations; }
@@ -143,6 +148,7 @@ private:
     uint64_t _frame = 0;
     uint64_t _textRasterizations = 0;
     bool _installed = false;
+    bool _releaseAfterLastDraw = false;
 };
 
 }  // namespace Velqua::Engine::Backend

@@ -5,6 +5,7 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "backends/common/ImageCache.h"
 #include "engine/bundle/Crc32.h"
 #include "engine/core/Log.h"
+#include "engine/render/SvgSize.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -313,4 +315,115 @@ TEST_F(PackedPictures, WhatTheAtlasCannotVouchForIsRasterized) {
             EXPECT_FALSE(log.Texts(Velqua::Engine::LogLevel::Warning).empty());
         }
     }
+}
+
+// The index also gives each SVG's declared size with the size and change time its file had
+// when the content build read it. A file that still has them is measured from the index and
+// read only to be rasterized; a file changed since is read and measured itself, and the
+// atlas entries made from its old bytes are passed over.
+TEST_F(PackedPictures, APictureMeasuredByTheIndexIsCheckedAgainstItsFile) {
+    // Same length as kSvg, another width: only the change time tells the files apart by stamp.
+    const std::string sameLength =
+        std::string(kSvg).replace(std::string(kSvg).find("width=\"40\""), 10, "width=\"60\"");
+    ASSERT_EQ(sameLength.size(), std::strlen(kSvg));
+    struct Case {
+        const char* what;
+        std::optional<std::string> rewrite;  // none: the file is removed; kSvg: left as it was
+        std::optional<Velqua::Engine::Vector2> natural;
+        bool fromAtlas;
+    };
+    const Case cases[] = {
+        {"unchanged since it was measured", std::string(kSvg), Velqua::Engine::Vector2{40, 20}, true},
+        {"rewritten with another length",
+         std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"80\" "
+                     "height=\"20\"><rect width=\"80\" height=\"20\"/></svg>"),
+         Velqua::Engine::Vector2{80, 20}, false},
+        {"rewritten later at the same length", sameLength, Velqua::Engine::Vector2{60, 20}, false},
+        {"removed", std::nullopt, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir.path() / "atlas");
+        Pack(Crc());
+        const std::filesystem::path file = dir.path() / "pic.svg";
+        std::optional<Velqua::Engine::FileStamp> stamp = Velqua::Engine::StampOf(file);
+        ASSERT_TRUE(stamp);
+        std::ofstream(dir.path() / "atlas.index", std::ios::binary | std::ios::app)
+            << "source pic.svg " << stamp->bytes << ' ' << stamp->changedNs << ' ' << Crc() << " 40 20\n";
+        if (!c.rewrite) {
+            std::filesystem::remove(file);
+        } else if (*c.rewrite != kSvg) {
+            auto measured = std::filesystem::last_write_time(file);
+            Write("pic.svg", *c.rewrite);
+            // A later change, whatever the file system's clock granularity.
+            std::filesystem::last_write_time(file, measured + std::chrono::seconds(2));
+        }
+        Velqua::Engine::LogCapture log(Velqua::Engine::LogLevel::Warning);
+        ImageCache cache(renderer, dir.str());
+        std::optional<Velqua::Engine::Vector2> size = cache.NaturalSize("pic.svg");
+        ASSERT_EQ(size.has_value(), c.natural.has_value());
+        if (!c.natural) {
+            EXPECT_EQ(log.Texts(Velqua::Engine::LogLevel::Error).size(), 1u);
+            EXPECT_EQ(cache.Lookup("pic.svg", 40, 20).texture, nullptr);
+            continue;
+        }
+        EXPECT_FLOAT_EQ(size->x, c.natural->x);
+        EXPECT_FLOAT_EQ(size->y, c.natural->y);
+        EXPECT_TRUE(log.Texts(Velqua::Engine::LogLevel::Warning).empty());
+        // Drawn at the packed size: from the page only when the file is the one packed.
+        ASSERT_NE(cache.Lookup("pic.svg", 40, 20).texture, nullptr);
+        EXPECT_EQ(cache.atlasRasters(), c.fromAtlas ? 1u : 0u);
+        EXPECT_EQ(cache.rasterizations(), c.fromAtlas ? 0u : 1u);
+        // A size the atlas lacks: the file is read then, and rasterized.
+        ImageCache::Picture large = cache.Lookup("pic.svg", 160, 80);
+        ASSERT_NE(large.texture, nullptr);
+        int tw = 0, th = 0;
+        SDL_QueryTexture(large.texture, nullptr, nullptr, &tw, &th);
+        EXPECT_GE(tw, 160);
+        EXPECT_EQ(cache.rasterizations(), c.fromAtlas ? 1u : 2u);
+    }
+}
+
+// A measured picture whose file is gone by the time it must be rasterized is logged and
+// reported missing, as one that could not be read at first.
+TEST_F(PackedPictures, AMeasuredPictureWhoseFileIsGoneWhenDrawnIsMissing) {
+    Pack(Crc(), false);
+    std::optional<Velqua::Engine::FileStamp> stamp = Velqua::Engine::StampOf(dir.path() / "pic.svg");
+    ASSERT_TRUE(stamp);
+    std::ofstream(dir.path() / "atlas.index", std::ios::binary | std::ios::app)
+        << "source pic.svg " << stamp->bytes << ' ' << stamp->changedNs << ' ' << Crc() << " 40 20\n";
+    ImageCache cache(renderer, dir.str());
+    ASSERT_TRUE(cache.NaturalSize("pic.svg"));
+    std::filesystem::remove(dir.path() / "pic.svg");
+    Velqua::Engine::LogCapture log(Velqua::Engine::LogLevel::Error);
+    for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(cache.Lookup("pic.svg", 40, 20).texture, nullptr);
+    EXPECT_EQ(log.Texts(Velqua::Engine::LogLevel::Error).size(), 1u);
+    EXPECT_FALSE(cache.NaturalSize("pic.svg"));
+}
+
+// A display that draws seldom lets go of a page as soon as a frame has drawn it for the last
+// time; the pictures on it keep their sizes and the page is read again at their next lookup.
+TEST_F(PackedPictures, APageLetGoOfAtOnceIsReadAgainAtTheSameSize) {
+    Pack(Crc(), true, {}, 56, 30);
+    ImageCache cache(renderer, dir.str());
+    ImageCache::Picture first = cache.Lookup("pic.svg", 40, 20);
+    ASSERT_NE(first.texture, nullptr);
+    ASSERT_EQ(cache.atlasPagesHeld(), 1u);
+    const SDL_Rect area = first.area;
+    EXPECT_TRUE(cache.ReleaseTextureNow(first.texture));
+    EXPECT_EQ(cache.atlasPagesHeld(), 0u);
+    // Not one of the cache's textures (any more): nothing to let go of.
+    EXPECT_FALSE(cache.ReleaseTextureNow(first.texture));
+    SDL_Texture* other =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 4, 4);
+    EXPECT_FALSE(cache.ReleaseTextureNow(other));
+    SDL_DestroyTexture(other);
+    cache.EndFrame();
+    ImageCache::Picture again = cache.Lookup("pic.svg", 40, 20);
+    ASSERT_NE(again.texture, nullptr);
+    EXPECT_EQ(again.area.x, area.x);
+    EXPECT_EQ(again.area.w, area.w);
+    EXPECT_EQ(cache.atlasPagesHeld(), 1u);
+    EXPECT_EQ(cache.atlasRasters(), 2u);
+    EXPECT_EQ(cache.rasterizations(), 0u);
 }

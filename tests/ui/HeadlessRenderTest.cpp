@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "backends/common/FontLibrary.h"
 #include "backends/headless/HeadlessDisplay.h"
@@ -87,6 +88,36 @@ TEST_F(HeadlessRender, PicturesLandWhereTheirRectanglesAre) {
     EXPECT_TRUE(IsColor(At(300, 700), 0, 0, 0)) << "outside every picture stays the clear colour";
     EXPECT_TRUE(IsColor(At(180, 400), 0, 0, 0)) << "just left of the red picture";
     EXPECT_EQ(Sprite::Load("red.svg").size(), (Vector2{16, 16}));
+}
+
+// A display that lets go of its pictures after each frame lets go of each one as soon as the
+// frame has drawn it for the last time: a picture drawn again later in the same frame is
+// still there, and the frame is the one a display holding its pictures draws.
+TEST_F(HeadlessRender, PicturesLetGoOfAfterTheirLastDrawLeaveTheFrameAsItWas) {
+    ImageAt("red", 300, 400, 200, 200, Sprite::Load("red.svg"));
+    ImageAt("frame", 300, 400, 120, 120, Sprite::Load("ui/frame.svg"));
+    ImageAt("blue", 700, 400, 200, 200, Sprite::Load("blue.png"));
+    ImageAt("redAgain", 700, 1200, 300, 300, Sprite::Load("red.svg"));
+    ImageAt("dot", 300, 1200, 100, 100, Sprite::Load("dot.svg"));
+    ImageAt("redLast", 540, 1700, 200, 100, Sprite::Load("red.svg"));
+    auto shot = [&](const char* name) {
+        display->Invalidate();
+        const std::string path = (dir.path() / name).string();
+        EXPECT_TRUE(display->SavePNG(path));
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string held = shot("held.png");
+    display->SetHoldPicturesBetweenFrames(false);
+    const std::string letGo = shot("let-go.png");
+    // Everything let go of is made again for the next frame.
+    const std::string again = shot("again.png");
+    EXPECT_EQ(letGo, held);
+    EXPECT_EQ(again, held);
+    for (auto [x, y] : {std::pair{300.f, 480.f}, std::pair{700.f, 1200.f}, std::pair{540.f, 1700.f}})
+        EXPECT_TRUE(IsColor(At(x, y), 1, 0, 0)) << x << ", " << y;
+    EXPECT_TRUE(IsColor(At(300, 400), 1, 1, 1)) << "the frame's white middle over the red";
+    EXPECT_TRUE(IsColor(At(700, 400), 0, 0, 1));
 }
 
 TEST_F(HeadlessRender, MissingAndCorruptPicturesAreMagentaAndLogged) {

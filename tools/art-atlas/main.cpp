@@ -8,9 +8,12 @@
 // Writes ART_DIR/atlas/<folder>_<group>_<n>.png and ART_DIR/atlas.index:
 //   page N FILE
 //   entry PICTURE WIDTH HEIGHT PAGE X Y OPAQUE SOURCE_BYTES SOURCE_CRC32
+//   source PICTURE BYTES CHANGED_NS CRC32 WIDTH HEIGHT
 // Pictures are rasterized exactly as the game does (SDL_image at that width), so a raster
 // from a page is the raster the game would have made; the source size and CRC let the game
-// ignore an entry whose SVG has changed since.
+// ignore an entry whose SVG has changed since. A source line gives the size every SVG below
+// ART_DIR declares, with the file's size and change time when it was read: the game measures
+// a picture whose file still has that stamp without reading it.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
@@ -26,6 +29,7 @@
 
 #include "engine/bundle/Crc32.h"
 #include "engine/core/WholeFile.h"
+#include "engine/render/SvgSize.h"
 
 namespace {
 
@@ -225,9 +229,33 @@ int main(int argc, char** argv) {
         index << "entry " << r.picture << ' ' << r.surface->w << ' ' << r.surface->h << ' ' << r.page << ' '
               << r.x << ' ' << r.y << ' ' << (r.opaque ? 1 : 0) << ' ' << r.sourceBytes << ' ' << crc << '\n';
     }
+    // Every vector picture's declared size, stamped with its file as read. The stamp is taken
+    // before the read: a file changed while it is read gets a stamp the game will not match.
+    std::vector<fs::path> svgs;
+    for (const auto& item : fs::recursive_directory_iterator(art, ec))
+        if (item.is_regular_file() && item.path().extension() == ".svg" &&
+            item.path().lexically_relative(art).begin()->string() != "atlas")
+            svgs.push_back(item.path());
+    std::sort(svgs.begin(), svgs.end());
+    size_t sources = 0;
+    for (const fs::path& file : svgs) {
+        std::string picture = file.lexically_relative(art).generic_string();
+        if (picture.find_first_of(" \t\n") != std::string::npos) continue;  // not one index word
+        std::optional<Velqua::Engine::FileStamp> stamp = Velqua::Engine::StampOf(file);
+        auto bytes = WholeFile::Read(file);
+        if (!stamp || !bytes || bytes->size() != stamp->bytes) continue;
+        std::optional<Velqua::Engine::Vector2> size = Velqua::Engine::DeclaredSvgSize(*bytes);
+        if (!size) continue;  // the game decodes it to learn its size
+        char fields[512];
+        std::snprintf(fields, sizeof fields, " %llu %lld %08x %.9g %.9g\n",
+                      static_cast<unsigned long long>(stamp->bytes), static_cast<long long>(stamp->changedNs),
+                      Crc32::Of(*bytes), static_cast<double>(size->x), static_cast<double>(size->y));
+        index << "source " << picture << fields;
+        ++sources;
+    }
     std::ofstream(art / "atlas.index", std::ios::binary) << index.str();
     for (Raster& r : rasters) SDL_FreeSurface(r.surface);
-    std::printf("velqua-art-atlas: %zu rasters on %zu pages (%.1f Mpx), %d skipped\n", rasters.size(),
-                pages.size(), static_cast<double>(pixels) / 1e6, skipped);
+    std::printf("velqua-art-atlas: %zu rasters on %zu pages (%.1f Mpx), %d skipped, %zu sources measured\n",
+                rasters.size(), pages.size(), static_cast<double>(pixels) / 1e6, skipped, sources);
     return 0;
 }
