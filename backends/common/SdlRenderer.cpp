@@ -78,10 +78,19 @@ void SdlRenderer::AttachRenderer(SDL_Renderer* renderer) {
     if (_renderer || !renderer) return;
     _renderer = renderer;
     _images.SetRenderer(renderer);
-    if (ScaledCopies::Supports(renderer)) _copies = std::make_unique<ScaledCopies>(CopiesBudget());
+    if (!_releaseAfterLastDraw && ScaledCopies::Supports(renderer))
+        _copies = std::make_unique<ScaledCopies>(CopiesBudget());
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(_renderer, &w, &h) == 0 && w > 0 && h > 0) SetOutputSize(w, h);
+}
+
+void SdlRenderer::SetReleasePicturesAfterLastDraw(bool release) {
+    _releaseAfterLastDraw = release;
+    if (release)
+        _copies.reset();
+    else if (!_copies && _renderer && ScaledCopies::Supports(_renderer))
+        _copies = std::make_unique<ScaledCopies>(CopiesBudget());
 }
 
 SdlRenderer::~SdlRenderer() {

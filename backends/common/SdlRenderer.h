@@ -94,8 +94,9 @@ public:
     // With true, a picture's texture (an atlas page or its own raster) is let go of as soon as
     // the frame has drawn it for the last time, instead of at ReleaseCachedPixels: a display
     // that releases its pictures after every frame then never holds all of a frame's pages at
-    // once. Off by default.
-    void SetReleasePicturesAfterLastDraw(bool release) { _releaseAfterLastDraw = release; }
+    // once. Nor does it keep stretched copies, made for drawing the same pictures frame after
+    // frame (SDL stretches each picture as it is drawn, to the same pixels). Off by default.
+    void SetReleasePicturesAfterLastDraw(bool release);
     FontLibrary& fonts() { return _fonts; }
     SDL_Renderer* sdl() const { return _renderer; }
     uint64_t textRasterizations() const { return _textRasterizations; }

@@ -91,8 +91,9 @@ TEST_F(HeadlessRender, PicturesLandWhereTheirRectanglesAre) {
 }
 
 // A display that lets go of its pictures after each frame lets go of each one as soon as the
-// frame has drawn it for the last time: a picture drawn again later in the same frame is
-// still there, and the frame is the one a display holding its pictures draws.
+// frame has drawn it for the last time, and keeps no stretched copies: a picture drawn again
+// later in the same frame is still there, and the frame is the one a display holding its
+// pictures (and drawing from its stretched copies) draws.
 TEST_F(HeadlessRender, PicturesLetGoOfAfterTheirLastDrawLeaveTheFrameAsItWas) {
     ImageAt("red", 300, 400, 200, 200, Sprite::Load("red.svg"));
     ImageAt("frame", 300, 400, 120, 120, Sprite::Load("ui/frame.svg"));
@@ -108,6 +109,8 @@ TEST_F(HeadlessRender, PicturesLetGoOfAfterTheirLastDrawLeaveTheFrameAsItWas) {
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
     const std::string held = shot("held.png");
+    // Drawn again while held: the stretched bitmap now comes from a kept stretched copy.
+    EXPECT_EQ(shot("held-again.png"), held);
     display->SetHoldPicturesBetweenFrames(false);
     const std::string letGo = shot("let-go.png");
     // Everything let go of is made again for the next frame.
