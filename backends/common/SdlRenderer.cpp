@@ -131,6 +131,7 @@ size_t SdlRenderer::CopiesBudget() const {
 
 void SdlRenderer::BeginFrame(Color clear) {
     _frameCommands.clear();
+    _images.BeginFrame();
     // Black bars beside the view, the clear colour in it.
     Command bars;
     bars.kind = Command::Kind::Fill;
@@ -183,6 +184,9 @@ void SdlRenderer::Replay(const Command& c) {
             SDL_SetTextureBlendMode(
                 c.texture, c.opaqueTexture && c.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             SDL_RenderCopyF(_renderer, c.texture, c.src.w > 0 ? &c.src : nullptr, &c.dst);
+            // Textures rest blended (the copy took its mode with it): a kept stretched copy of an
+            // opaque picture is made the next time it is drawn at this size.
+            SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
             return;
         case Command::Kind::Geometry:
             if (c.texture) {
@@ -197,6 +201,13 @@ void SdlRenderer::Replay(const Command& c) {
 }
 
 void SdlRenderer::EndFrame() {
+    if (!_images.FinishPages()) {
+        // A page read for it on a worker could not be used: recorded again, its pictures
+        // come the way they would have come without workers.
+        _frameCommands.clear();
+        _recordAgain = true;
+        return;
+    }
     ++_frame;
     const size_t n = _frameCommands.size();
     _stats = {};

@@ -10,6 +10,8 @@
 // whole view hides is not drawn at all. Unrotated rectangles of a picture are copied
 // (SDL_RenderCopy); the rest goes through triangles. On SDL's software renderer a picture
 // drawn at another size than its raster comes from a kept stretched copy (ScaledCopies).
+// Atlas pages a frame first needs are read on worker threads while it is recorded, and
+// are complete before it is drawn.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -17,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "backends/common/FontLibrary.h"
 #include "backends/common/ImageCache.h"
@@ -81,6 +84,7 @@ public:
     // are read), and text is skipped.
     void BeginHidden() override { _hidden = true; }
     void EndHidden() override { _hidden = false; }
+    bool TakeRecordAgain() override { return std::exchange(_recordAgain, false); }
     // Between frames, with nothing else to do: reads one picture drawn hidden so far and not
     // read yet; false when there is none.
     bool ReadAheadHidden() { return _images.ReadOneReserved(); }
@@ -139,6 +143,7 @@ private:
     int _outputW = 1080, _outputH = 1920;
     float _scale = 1;
     bool _hidden = false;  // between BeginHidden and EndHidden
+    bool _recordAgain = false;
     Screen::VisibleRect _visible;
     uint64_t _frame = 0;
     uint64_t _textRasterizations = 0;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "backends/common/FontLibrary.h"
 #include "backends/headless/HeadlessDisplay.h"
@@ -315,6 +316,29 @@ TEST_F(HeadlessRender, DrawingsUnderAnOpaquePictureOverTheWholeViewAreNotDrawn) 
         }
         EXPECT_TRUE(IsColor(At(540, 1400), 1, 0, 0));
     }
+}
+
+// A background over the whole view is stretched from its raster; drawn again at the same
+// size it comes from a kept stretched copy (opaque, so copied without blending), leaving the
+// pixels SDL's own stretch left in the first frame.
+TEST_F(HeadlessRender, AnOpaqueBackgroundStretchedFrameAfterFrameIsKeptAndDrawsTheSame) {
+    ImageAt("backdrop", 540, 960, 1080, 1920, Sprite::Load("blue.png"));
+    ImageAt("plain", 540, 1500, 200, 100, {}, Color::Hex(0x00ff00));
+    auto frame = [&] {
+        display->Invalidate();
+        EXPECT_TRUE(display->Render());
+        const SDL_Surface* s = display->surface();
+        const auto* px = static_cast<const uint8_t*>(s->pixels);
+        return std::vector<uint8_t>(px, px + static_cast<size_t>(s->pitch) * s->h);
+    };
+    const std::vector<uint8_t> first = frame();
+    const auto* copies = display->renderer().scaledCopies();
+    ASSERT_NE(copies, nullptr);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(frame(), first) << "frame " << i + 2;
+    EXPECT_GE(copies->made(), 1u) << "the backdrop's stretch is kept";
+    EXPECT_GE(copies->reused(), 1u);
+    EXPECT_TRUE(IsColor(At(100, 100), 0, 0, 1));
+    EXPECT_TRUE(IsColor(At(540, 1500), 0, 1, 0));
 }
 
 TEST(HeadlessPixels, AreMadeOnlyWithTheFirstDrawing) {
