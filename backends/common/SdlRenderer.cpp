@@ -74,9 +74,10 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const std::string& packagedData
     if (renderer) AttachRenderer(renderer);
 }
 
-void SdlRenderer::AttachRenderer(SDL_Renderer* renderer) {
+void SdlRenderer::AttachRenderer(SDL_Renderer* renderer, SDL_Surface* surface) {
     if (_renderer || !renderer) return;
     _renderer = renderer;
+    _surface = surface;
     _images.SetRenderer(renderer);
     if (ScaledCopies::Supports(renderer)) _copies = std::make_unique<ScaledCopies>(CopiesBudget());
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
@@ -189,6 +190,7 @@ void SdlRenderer::Replay(const Command& c) {
             SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
             return;
         case Command::Kind::Geometry:
+            if (c.rectangle && BlendRectangle(c)) return;
             if (c.texture) {
                 SDL_SetTextureColorMod(c.texture, 255, 255, 255);
                 SDL_SetTextureAlphaMod(c.texture, 255);
@@ -198,6 +200,36 @@ void SdlRenderer::Replay(const Command& c) {
                                c.indices.data(), static_cast<int>(c.indices.size()));
             return;
     }
+}
+
+bool SdlRenderer::BlendRectangle(const Command& c) {
+    // SDL's software renderer draws such a shape as a filled rectangle, blended pixel by
+    // pixel with its draw colour: each channel becomes (255 - a) * d / 255 + c * a / 255
+    // (alpha: (255 - a) * d / 255 + a). The same sums are looked up per channel here.
+    if (!_surface || _surface->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(_surface) ||
+        !ScaledCopies::Supports(_renderer))
+        return false;
+    SDL_Rect area{static_cast<int>(c.dst.x), static_cast<int>(c.dst.y), static_cast<int>(c.dst.w),
+                  static_cast<int>(c.dst.h)};
+    area = Intersect(Intersect(area, c.clip), SDL_Rect{0, 0, _surface->w, _surface->h});
+    if (Empty(area)) return true;
+    // What SDL has queued lands first.
+    SDL_RenderFlush(_renderer);
+    const unsigned a = c.color.a, inva = 255 - a;
+    const unsigned add[4] = {c.color.b * a / 255, c.color.g * a / 255, c.color.r * a / 255, a};
+    Uint32 table[4][256];
+    for (unsigned k = 0; k < 4; ++k)
+        for (unsigned v = 0; v < 256; ++v) table[k][v] = (inva * v / 255 + add[k]) << (8 * k);
+    auto* base = static_cast<Uint8*>(_surface->pixels);
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(base + static_cast<size_t>(y) * _surface->pitch) + area.x;
+        for (int x = 0; x < area.w; ++x) {
+            const Uint32 p = row[x];
+            row[x] = table[0][p & 0xff] | table[1][(p >> 8) & 0xff] | table[2][(p >> 16) & 0xff] |
+                     table[3][p >> 24];
+        }
+    }
+    return true;
 }
 
 void SdlRenderer::EndFrame() {
@@ -286,6 +318,24 @@ void SdlRenderer::Submit(SDL_Texture* texture, SDL_Rect area, bool opaque, std::
     if (IsUnrotatedRectangles(c.vertices, indices))
         for (SDL_Vertex& v : c.vertices) v.position = {PixelEdge(v.position.x), PixelEdge(v.position.y)};
     c.bounds = BoundsOf(x0, y0, x1, y1);
+    if (!texture && c.vertices.size() == 4 && indices.size() == 6) {
+        // One rectangle of one colour (SDL's software renderer fills it as a rectangle).
+        static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+        const auto& v = c.vertices;
+        auto same = [](const SDL_Color& p, const SDL_Color& q) {
+            return p.r == q.r && p.g == q.g && p.b == q.b && p.a == q.a;
+        };
+        const SDL_FPoint &tl = v[0].position, &tr = v[1].position, &br = v[2].position, &bl = v[3].position;
+        c.rectangle = std::equal(indices.begin(), indices.end(), kQuad) && tl.y == tr.y && tr.x == br.x &&
+                      br.y == bl.y && bl.x == tl.x && tl.x < tr.x && tl.y < bl.y && tl.x == PixelEdge(tl.x) &&
+                      tl.y == PixelEdge(tl.y) && br.x == PixelEdge(br.x) && br.y == PixelEdge(br.y) &&
+                      same(v[0].color, v[1].color) && same(v[0].color, v[2].color) &&
+                      same(v[0].color, v[3].color);
+        if (c.rectangle) {
+            c.color = v[0].color;
+            c.dst = {tl.x, tl.y, br.x - tl.x, br.y - tl.y};
+        }
+    }
     // Unrotated rectangles of a picture in one colour each are copies (a nine-slice is nine),
     // taking the part of the texture SDL's software renderer would take for them.
     int texW = 0, texH = 0;

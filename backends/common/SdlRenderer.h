@@ -65,8 +65,10 @@ public:
 
     // Makes this the engine's text measurer and picture-size source (until destroyed).
     void InstallAsActive();
-    // The renderer to draw with from now on, when it had none.
-    void AttachRenderer(SDL_Renderer* renderer);
+    // The renderer to draw with from now on, when it had none. surface: the pixels a
+    // software renderer draws into, when known; rectangles of one colour blended over the
+    // frame (a popup's dim) are then blended there directly, as SDL would blend them.
+    void AttachRenderer(SDL_Renderer* renderer, SDL_Surface* surface = nullptr);
     // What the last frame drew (for tests and the frame timings).
     struct FrameStats {
         int recorded = 0;  // drawings in the frame
@@ -122,6 +124,7 @@ private:
         bool opaqueCover = false;    // hides everything under it in the view
         bool opaqueTexture = false;  // every pixel of its picture is opaque
         bool opaque = false;         // Copy: an opaque picture drawn in white (it replaces what is under it)
+        bool rectangle = false;      // Geometry: one rectangle of one colour on whole pixels, at dst
     };
     // area: the part of the texture that is the picture (w 0: all of it); uvs are the picture's.
     void Submit(SDL_Texture* texture, SDL_Rect area, bool opaque, std::span<const Vertex> vertices,
@@ -129,7 +132,11 @@ private:
     void Record(Command c);
     size_t CopiesBudget() const;
     void Replay(const Command& c);
+    // Blends a rectangle of one colour into the surface as SDL's software renderer blends a
+    // filled rectangle; false when the surface is not one this can do.
+    bool BlendRectangle(const Command& c);
     SDL_Renderer* _renderer;
+    SDL_Surface* _surface = nullptr;
     ImageCache _images;
     std::unique_ptr<ScaledCopies> _copies;
     std::vector<Command> _frameCommands;

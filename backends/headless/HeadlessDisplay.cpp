@@ -57,7 +57,7 @@ bool HeadlessDisplay::EnsurePixels() {
         _failed = true;
         return false;
     }
-    _sdl->AttachRenderer(_renderer);
+    _sdl->AttachRenderer(_renderer, _surface);
     return true;
 }
 

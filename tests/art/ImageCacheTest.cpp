@@ -326,11 +326,11 @@ namespace {
 // as it always did: logged, its pictures rasterized from their SVGs.
 class PagesOnWorkers : public PackedPictures {
 protected:
-    struct PageSpec {
+    struct PageShape {
         int w, h;
         bool opaque;
     };
-    static constexpr PageSpec kPages[] = {{120, 90, true}, {64, 200, false}, {301, 47, false}};
+    static constexpr PageShape kPages[] = {{120, 90, true}, {64, 200, false}, {301, 47, false}};
     static std::string Name(int i) { return "pic" + std::to_string(i) + ".svg"; }
     void PackPages() {
         std::filesystem::create_directories(dir.path() / "atlas");
@@ -343,13 +343,13 @@ protected:
         std::string index = "# pages of noise\n";
         uint32_t seed = 7;
         for (int i = 0; i < 3; ++i) {
-            const PageSpec& spec = kPages[i];
+            const PageShape& shape = kPages[i];
             SDL_Surface* page =
-                SDL_CreateRGBSurfaceWithFormat(0, spec.w, spec.h, 32, SDL_PIXELFORMAT_ARGB8888);
-            for (int y = 0; y < spec.h; ++y)
-                for (int x = 0; x < spec.w; ++x) {
+                SDL_CreateRGBSurfaceWithFormat(0, shape.w, shape.h, 32, SDL_PIXELFORMAT_ARGB8888);
+            for (int y = 0; y < shape.h; ++y)
+                for (int x = 0; x < shape.w; ++x) {
                     seed = seed * 1664525u + 1013904223u;
-                    uint32_t a = spec.opaque ? 255u : (seed >> 24) % 3 == 0 ? 0u : (seed >> 24);
+                    uint32_t a = shape.opaque ? 255u : (seed >> 24) % 3 == 0 ? 0u : (seed >> 24);
                     static_cast<uint32_t*>(page->pixels)[y * page->pitch / 4 + x] =
                         a << 24 | (seed & 0xffffff);
                 }
@@ -359,8 +359,8 @@ protected:
             Write(Name(i), kSvg);
             index += "page " + std::to_string(i) + " " + file + "\n";
             index += "entry " + Name(i) + " 46 " + std::to_string(rasterH) + " " + std::to_string(i) +
-                     " 3 1 " + (spec.opaque ? "1 " : "0 ") + std::to_string(std::strlen(kSvg)) + " " + Crc() +
-                     "\n";
+                     " 3 1 " + (shape.opaque ? "1 " : "0 ") + std::to_string(std::strlen(kSvg)) + " " +
+                     Crc() + "\n";
         }
         Write("atlas.index", index);
     }
