@@ -5,6 +5,10 @@
 #include <filesystem>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/render/Sprite.h"
 #include "engine/ui/Screen.h"
 
@@ -41,6 +45,42 @@ Uint8 Channel(float v) {
 }
 
 constexpr Color kMissing{1, 0, 1, 1};  // a picture or font that could not be loaded
+
+// inva * d / 255 for inva, d <= 255, without a division (exact over that range).
+inline unsigned Div255(unsigned x) {
+    return (x + 1 + (x >> 8)) >> 8;
+}
+
+// Each byte d of n ARGB8888 pixels becomes inva * d / 255 + add[byte], as SDL blends a filled
+// rectangle.
+void BlendRow(Uint8* px, int n, unsigned inva, const unsigned add[4]) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i mul = _mm_set1_epi16(static_cast<short>(inva));
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i plus =
+        _mm_setr_epi16(static_cast<short>(add[0]), static_cast<short>(add[1]), static_cast<short>(add[2]),
+                       static_cast<short>(add[3]), static_cast<short>(add[0]), static_cast<short>(add[1]),
+                       static_cast<short>(add[2]), static_cast<short>(add[3]));
+    auto blend = [&](__m128i d) {
+        const __m128i x = _mm_mullo_epi16(d, mul);
+        const __m128i q = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+        return _mm_add_epi16(q, plus);
+    };
+    for (; i + 4 <= n; i += 4) {
+        Uint8* p = px + static_cast<size_t>(i) * 4;
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i lo = blend(_mm_unpacklo_epi8(v, zero));
+        const __m128i hi = blend(_mm_unpackhi_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i) {
+        Uint8* p = px + static_cast<size_t>(i) * 4;
+        for (int k = 0; k < 4; ++k) p[k] = static_cast<Uint8>(Div255(inva * p[k]) + add[k]);
+    }
+}
 
 // Linear filtering and anti-aliased edges reach a little past a drawing's corners.
 constexpr int kBoundsMargin = 2;
@@ -205,8 +245,9 @@ void SdlRenderer::Replay(const Command& c) {
 bool SdlRenderer::BlendRectangle(const Command& c) {
     // SDL's software renderer draws such a shape as a filled rectangle, blended pixel by
     // pixel with its draw colour: each channel becomes (255 - a) * d / 255 + c * a / 255
-    // (alpha: (255 - a) * d / 255 + a). The same sums are looked up per channel here.
-    if (!_surface || _surface->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(_surface) ||
+    // (alpha: (255 - a) * d / 255 + a). The same sums are made here, four pixels at a time.
+    if (SDL_BYTEORDER != SDL_LIL_ENDIAN || !_surface ||
+        _surface->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(_surface) ||
         !ScaledCopies::Supports(_renderer))
         return false;
     SDL_Rect area{static_cast<int>(c.dst.x), static_cast<int>(c.dst.y), static_cast<int>(c.dst.w),
@@ -216,19 +257,12 @@ bool SdlRenderer::BlendRectangle(const Command& c) {
     // What SDL has queued lands first.
     SDL_RenderFlush(_renderer);
     const unsigned a = c.color.a, inva = 255 - a;
+    // Per byte of a pixel (B, G, R, A in memory): the colour premultiplied, and alpha itself.
     const unsigned add[4] = {c.color.b * a / 255, c.color.g * a / 255, c.color.r * a / 255, a};
-    Uint32 table[4][256];
-    for (unsigned k = 0; k < 4; ++k)
-        for (unsigned v = 0; v < 256; ++v) table[k][v] = (inva * v / 255 + add[k]) << (8 * k);
     auto* base = static_cast<Uint8*>(_surface->pixels);
-    for (int y = area.y; y < area.y + area.h; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(base + static_cast<size_t>(y) * _surface->pitch) + area.x;
-        for (int x = 0; x < area.w; ++x) {
-            const Uint32 p = row[x];
-            row[x] = table[0][p & 0xff] | table[1][(p >> 8) & 0xff] | table[2][(p >> 16) & 0xff] |
-                     table[3][p >> 24];
-        }
-    }
+    for (int y = area.y; y < area.y + area.h; ++y)
+        BlendRow(base + static_cast<size_t>(y) * _surface->pitch + static_cast<size_t>(area.x) * 4, area.w,
+                 inva, add);
     return true;
 }
 
