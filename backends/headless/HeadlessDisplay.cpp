@@ -33,6 +33,7 @@ void HeadlessDisplay::CreateOutput() {
     _sdl = std::make_unique<SdlRenderer>(nullptr, _packagedDataPath);
     _sdl->SetOutputSize(_width, _height);
     _sdl->images().SetCutFromPages(!_holdPictures);
+    _sdl->fonts().SetSizesKept(_holdPictures ? FontLibrary::kDefaultSizesKept : 1);
     _failed = false;
 }
 
@@ -63,7 +64,10 @@ bool HeadlessDisplay::EnsurePixels() {
 
 void HeadlessDisplay::SetHoldPicturesBetweenFrames(bool hold) {
     _holdPictures = hold;
-    if (_sdl) _sdl->images().SetCutFromPages(!hold);
+    if (_sdl) {
+        _sdl->images().SetCutFromPages(!hold);
+        _sdl->fonts().SetSizesKept(hold ? FontLibrary::kDefaultSizesKept : 1);
+    }
 }
 
 void HeadlessDisplay::Resize(int width, int height) {

@@ -2,6 +2,7 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -377,4 +378,49 @@ TEST(FontSizes, OneFaceServesEverySizeAsAFreshOneWould) {
         SDL_FreeSurface(sa);
         SDL_FreeSurface(sb);
     }
+}
+
+// Faces kept open per size, however many are kept, measure and draw exactly what a face
+// opened afresh at the size does: the same widths, metrics and pixels, in any order of sizes
+// (sizes coming back after others took their faces included).
+TEST(FontSizes, FacesKeptPerSizeDrawWhatAFreshFaceDraws) {
+    const std::string texts[] = {"Velqua 정원 42", "Every tap makes your cat grow", "고양이 ×3"};
+    const int sizes[] = {20, 64, 20, 33, 97, 64, 12, 33, 20, 41};
+    for (size_t kept : {size_t{1}, size_t{3}, Velqua::Engine::Backend::FontLibrary::kDefaultSizesKept}) {
+        SCOPED_TRACE(kept);
+        Velqua::Engine::Backend::FontLibrary shared("");
+        if (!shared.HasFonts(Font())) GTEST_SKIP() << "no font installed";
+        shared.SetSizesKept(kept);
+        for (int px : sizes) {
+            SCOPED_TRACE(px);
+            Velqua::Engine::Backend::FontLibrary fresh("");
+            for (const std::string& text : texts) {
+                EXPECT_EQ(shared.Measure(Font(), px, text), fresh.Measure(Font(), px, text));
+                EXPECT_EQ(shared.Metrics(Font(), px).descent, fresh.Metrics(Font(), px).descent);
+                SDL_Surface* sa = shared.Render(Font(), px, text);
+                SDL_Surface* sb = fresh.Render(Font(), px, text);
+                ASSERT_TRUE(sa && sb);
+                ASSERT_EQ(sa->w, sb->w);
+                ASSERT_EQ(sa->h, sb->h);
+                bool same = true;
+                for (int y = 0; y < sa->h && same; ++y)
+                    same = std::memcmp(
+                               static_cast<const uint8_t*>(sa->pixels) + static_cast<size_t>(y) * sa->pitch,
+                               static_cast<const uint8_t*>(sb->pixels) + static_cast<size_t>(y) * sb->pitch,
+                               static_cast<size_t>(sa->w) * 4) == 0;
+                EXPECT_TRUE(same) << text;
+                SDL_FreeSurface(sa);
+                SDL_FreeSurface(sb);
+            }
+            EXPECT_LE(shared.facesOpen(), kept * 4) << "at most the kept sizes of each font file";
+        }
+    }
+    Velqua::Engine::Backend::FontLibrary lean("");
+    lean.SetSizesKept(8);
+    for (int px : sizes) lean.Measure(Font(), px, texts[0]);
+    const size_t many = lean.facesOpen();
+    lean.SetSizesKept(1);
+    EXPECT_LT(lean.facesOpen(), many) << "fewer sizes kept closes the extra faces";
+    EXPECT_EQ(lean.Measure(Font(), 33, texts[0]),
+              Velqua::Engine::Backend::FontLibrary("").Measure(Font(), 33, texts[0]));
 }
