@@ -154,7 +154,12 @@ TTF_Font* FontLibrary::Open(const std::string& file, int px) {
             face.lastUse = ++_uses;
             return face.font;
         }
-    if (ff.faces.size() < _sizesKept) {
+    // A size asked for again after its face was sized anew gets a face of its own (text
+    // fitted to boxes comes back to the same sizes); one asked for the first time, or with
+    // as many faces open as are kept, takes the face used longest ago.
+    const bool again = std::find(ff.seen.begin(), ff.seen.end(), px) != ff.seen.end();
+    if (!again) ff.seen.push_back(px);
+    if (ff.faces.empty() || (again && ff.faces.size() < _sizesKept)) {
         if (TTF_Font* f = TTF_OpenFont(file.c_str(), px)) {
             TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
             ff.faces.push_back({f, px, ++_uses});

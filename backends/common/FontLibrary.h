@@ -48,14 +48,15 @@ public:
     // font is available or the text is empty.
     SDL_Surface* Render(const Font& font, int px, std::string_view utf8);
 
-    // How many sizes of one font file are kept open at once (at least 1). Each costs its own
-    // copy of the font's tables, about a quarter MiB for the Korean font; past the number,
-    // the size used longest ago is changed to the one asked for. Fewer closes the extras.
+    // How many sizes of one font file are kept open at once (at least 1). A size gets a face
+    // of its own when it is asked for again after its face went to another size; each costs
+    // its own copy of the font's tables, about a quarter MiB for the Korean font. Past the
+    // number, the face used longest ago is sized anew. Fewer closes the extras.
     void SetSizesKept(size_t n);
     size_t sizesKept() const { return _sizesKept; }
     // Faces open now, over all files.
     size_t facesOpen() const;
-    static constexpr size_t kDefaultSizesKept = 32;
+    static constexpr size_t kDefaultSizesKept = 24;
 
 private:
     // The file's face at px; null when the file cannot be opened or sized.
@@ -77,6 +78,7 @@ private:
     struct FileFaces {
         bool failed = false;  // the file could not be opened (not tried again)
         std::vector<OpenFace> faces;
+        std::vector<int> seen;  // sizes asked for so far
     };
     std::map<std::string, FileFaces> _open;  // by file
     size_t _sizesKept = kDefaultSizesKept;
