@@ -2,13 +2,16 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "backends/common/FontLibrary.h"
 #include "backends/headless/HeadlessDisplay.h"
+#include "engine/bundle/Crc32.h"
 #include "engine/core/Log.h"
 #include "engine/render/LayerMask.h"
 #include "engine/ui/Camera.h"
@@ -424,3 +427,57 @@ TEST(FontSizes, FacesKeptPerSizeDrawWhatAFreshFaceDraws) {
     EXPECT_EQ(lean.Measure(Font(), 33, texts[0]),
               Velqua::Engine::Backend::FontLibrary("").Measure(Font(), 33, texts[0]));
 }
+
+// A page that turns out damaged while a worker reads it: the frame is recorded again and
+// shows what it shows when pages are read on the drawing thread (the picture rasterized from
+// its SVG, the page named in the log), whether pages are read on workers or not.
+class HeadlessPages : public Velqua::Test::UiFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(HeadlessPages, ADamagedPageEndsWithThePictureRasterizedAndThePageLogged) {
+    Velqua::Test::TempDir dir;
+    const auto art = dir.path() / "Art";
+    const std::string svg = SolidSvg("#00ff00", 40, 20);
+    WriteFile(art / "pic.svg", svg);
+    std::filesystem::create_directories(art / "atlas");
+    SDL_Surface* page = SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(page, nullptr, SDL_MapRGBA(page->format, 0, 0, 255, 255));
+    const auto pageFile = art / "atlas" / "p0.png";
+    ASSERT_EQ(IMG_SavePNG(page, pageFile.string().c_str()), 0);
+    SDL_FreeSurface(page);
+    std::string bytes;
+    {
+        std::ifstream in(pageFile, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    // Its compressed pixels are damaged (the zlib header too); its header is whole.
+    const size_t idat = bytes.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    for (size_t i = idat + 4; i < idat + 24 && i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(bytes[i] ^ 0x5a);
+    std::ofstream(pageFile, std::ios::binary | std::ios::trunc) << bytes;
+    char crc[16];
+    std::snprintf(crc, sizeof crc, "%08x",
+                  Velqua::Engine::Crc32::Of({reinterpret_cast<const uint8_t*>(svg.data()), svg.size()}));
+    // 40 design pixels wide at the design size asks for a raster 46 wide: the packed one.
+    WriteFile(art / "atlas.index", "page 0 atlas/p0.png\nentry pic.svg 46 23 0 2 2 1 " +
+                                       std::to_string(svg.size()) + " " + crc + "\n");
+
+    LogCapture log(LogLevel::Warning);
+    HeadlessDisplay display(1080, 1920, dir.str());
+    ASSERT_TRUE(display.ok());
+    display.Install();
+    display.renderer().images().SetPageThreads(GetParam());
+    GameObject* canvas = MakeCanvas();
+    auto* img = MakeRectAt("pic", canvas, 540, 960, 40, 20)->AddComponent<Image>();
+    img->SetSprite(Sprite::Load("pic.svg"));
+    EXPECT_TRUE(IsColor(display.DesignPixelAt(540, 960), 0, 1, 0)) << "the SVG's green, not the page's blue";
+    EXPECT_EQ(display.renderer().images().rasterizations(), 1u);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+    EXPECT_TRUE(log.Contains("p0.png"));
+    display.Invalidate();
+    EXPECT_TRUE(display.Render());
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u) << "logged once";
+}
+
+// Pages read on the drawing thread, and on workers.
+INSTANTIATE_TEST_SUITE_P(Threads, HeadlessPages, ::testing::Values(0, 2));
