@@ -11,7 +11,6 @@
 #include "backends/common/MallocSettings.h"
 
 int main(int argc, char** argv) {
-    Velqua::Engine::Backend::ReturnLargeBuffersToTheSystem();
     Velqua::SimDriver::Options options;
     std::string script;
     CLI::App cli{"Plays Velqua Garden without a display, on a virtual clock, from a script.", "velqua-sim"};
@@ -51,6 +50,10 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    // A run taking shots draws seldom and holds little between them; one drawing every frame
+    // keeps the allocator's habit of reusing its large buffers rather than mapping them anew
+    // each frame. Set before any thread starts.
+    if (options.frameTimesPath.empty()) Velqua::Engine::Backend::ReturnLargeBuffersToTheSystem();
     if (options.packagedDir.empty()) options.packagedDir = Velqua::GameHost::DefaultPackagedDir(argv[0]);
     Velqua::SimDriver driver(options,
                              Velqua::MakeHeadlessSimIO(width, height, !options.frameTimesPath.empty()));

@@ -66,9 +66,27 @@ FontLibrary::FontLibrary(std::string fontsDir) : _fontsDir(std::move(fontsDir)) 
 }
 
 FontLibrary::~FontLibrary() {
-    for (auto& [file, face] : _open)
-        if (face.font) TTF_CloseFont(face.font);
+    for (auto& [file, ff] : _open)
+        for (auto& face : ff.faces) TTF_CloseFont(face.font);
     if (_ttfInit) TTF_Quit();
+}
+
+void FontLibrary::SetSizesKept(size_t n) {
+    _sizesKept = std::max<size_t>(1, n);
+    for (auto& [file, ff] : _open) {
+        if (ff.faces.size() <= _sizesKept) continue;
+        // The ones used last stay.
+        std::sort(ff.faces.begin(), ff.faces.end(),
+                  [](const OpenFace& a, const OpenFace& b) { return a.lastUse > b.lastUse; });
+        for (size_t i = _sizesKept; i < ff.faces.size(); ++i) TTF_CloseFont(ff.faces[i].font);
+        ff.faces.resize(_sizesKept);
+    }
+}
+
+size_t FontLibrary::facesOpen() const {
+    size_t n = 0;
+    for (const auto& [file, ff] : _open) n += ff.faces.size();
+    return n;
 }
 
 std::vector<std::string> FontLibrary::BaseChain() {
@@ -129,55 +147,84 @@ const std::vector<std::string>& FontLibrary::Chain(const Font& font) {
 
 TTF_Font* FontLibrary::Open(const std::string& file, int px) {
     if (!_ttfInit || px <= 0) return nullptr;
-    // One face per file, sized to what is asked: a face per size would keep a copy of the
-    // font's tables for every size best fit tries.
-    auto it = _open.find(file);
-    if (it == _open.end()) {
-        TTF_Font* f = TTF_OpenFont(file.c_str(), px);
-        if (!f)
-            PlatformLog::Write(LogLevel::Error, "Fonts: cannot open " + file + ": " + TTF_GetError());
-        else
+    FileFaces& ff = _open[file];
+    if (ff.failed) return nullptr;
+    for (OpenFace& face : ff.faces)
+        if (face.px == px) {
+            face.lastUse = ++_uses;
+            return face.font;
+        }
+    // A size asked for again after its face was sized anew gets a face of its own (text
+    // fitted to boxes comes back to the same sizes); one asked for the first time, or with
+    // as many faces open as are kept, takes the face used longest ago.
+    const bool again = std::find(ff.seen.begin(), ff.seen.end(), px) != ff.seen.end();
+    if (!again) ff.seen.push_back(px);
+    if (ff.faces.empty() || (again && ff.faces.size() < _sizesKept)) {
+        if (TTF_Font* f = TTF_OpenFont(file.c_str(), px)) {
             TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-        it = _open.emplace(file, OpenFace{f, px}).first;
-        return f;
-    }
-    OpenFace& face = it->second;
-    if (face.font && face.px != px) {
-        if (TTF_SetFontSize(face.font, px) != 0) {
-            PlatformLog::Write(LogLevel::Error, "Fonts: cannot size " + file + " to " + std::to_string(px) +
-                                                    " px: " + TTF_GetError());
+            ff.faces.push_back({f, px, ++_uses});
+            return f;
+        }
+        PlatformLog::Write(LogLevel::Error, "Fonts: cannot open " + file + ": " + TTF_GetError());
+        if (ff.faces.empty()) {
+            ff.failed = true;
             return nullptr;
         }
-        face.px = px;
     }
+    // As many sizes open as are kept: the one used longest ago is sized anew.
+    OpenFace& face =
+        *std::min_element(ff.faces.begin(), ff.faces.end(),
+                          [](const OpenFace& a, const OpenFace& b) { return a.lastUse < b.lastUse; });
+    if (TTF_SetFontSize(face.font, px) != 0) {
+        PlatformLog::Write(LogLevel::Error, "Fonts: cannot size " + file + " to " + std::to_string(px) +
+                                                " px: " + TTF_GetError());
+        return nullptr;
+    }
+    face.px = px;
+    face.lastUse = ++_uses;
     return face.font;
+}
+
+TTF_Font* FontLibrary::AnyFace(const std::string& file, int px) {
+    auto it = _open.find(file);
+    if (it != _open.end() && !it->second.faces.empty()) return it->second.faces.front().font;
+    return Open(file, px);
 }
 
 std::vector<FontLibrary::Piece> FontLibrary::Split(const Font& font, int px, std::string_view utf8) {
     std::vector<Piece> pieces;
     const auto& chain = Chain(font);
-    std::vector<TTF_Font*> faces;
+    // The files are asked which glyphs they have at whatever size they are open; only those
+    // that draw a piece are sized to px.
+    std::vector<std::pair<TTF_Font*, const std::string*>> faces;
     for (auto& file : chain)
-        if (TTF_Font* f = Open(file, px)) faces.push_back(f);
+        if (TTF_Font* f = AnyFace(file, px)) faces.emplace_back(f, &file);
     if (faces.empty()) return pieces;
-    TTF_Font* current = faces.front();
+    std::vector<const std::string*> files;  // of each piece
+    const std::string* current = faces.front().second;
     for (char32_t c : Utf8::Decode(utf8)) {
-        TTF_Font* pick = nullptr;
+        const std::string* pick = nullptr;
         bool neutral = c == ' ' || c == '\t' || c < 0x20;
         if (neutral) {
             pick = current;
         } else {
-            for (TTF_Font* f : faces)
+            for (auto& [f, file] : faces)
                 if (TTF_GlyphIsProvided32(f, c)) {
-                    pick = f;
+                    pick = file;
                     break;
                 }
-            if (!pick) pick = faces.front();  // drawn as that font's missing-glyph box
+            if (!pick) pick = faces.front().second;  // drawn as that font's missing-glyph box
         }
-        if (pieces.empty() || pieces.back().font != pick) pieces.push_back({pick, {}});
+        if (files.empty() || files.back() != pick) {
+            files.push_back(pick);
+            pieces.push_back({nullptr, {}});
+        }
         Utf8::Append(pieces.back().utf8, c);
         current = pick;
     }
+    for (size_t i = 0; i < pieces.size(); ++i) pieces[i].font = Open(*files[i], px);
+    // A piece whose face cannot be sized is left out, as one whose file cannot be opened.
+    std::erase_if(pieces, [](const Piece& p) { return p.font == nullptr; });
     return pieces;
 }
 

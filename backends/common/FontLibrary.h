@@ -3,12 +3,15 @@
 // then the game's own font from Fonts/, then the installed Korean font
 // (sans-serif:lang=ko, NanumGothic here) and the installed Latin sans-serif, so every
 // glyph comes from the first font in the chain that has it. Text is shaped by SDL_ttf
-// (HarfBuzz) piece by piece, one piece per font.
+// (HarfBuzz) piece by piece, one piece per font. A font file is kept open at several sizes
+// at once (text fitted to its box is measured at one size after another, and a face sized
+// anew forgets the glyphs it had measured).
 #pragma once
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -45,8 +48,22 @@ public:
     // font is available or the text is empty.
     SDL_Surface* Render(const Font& font, int px, std::string_view utf8);
 
+    // How many sizes of one font file are kept open at once (at least 1). A size gets a face
+    // of its own when it is asked for again after its face went to another size; each costs
+    // its own copy of the font's tables, about a quarter MiB for the Korean font. Past the
+    // number, the face used longest ago is sized anew. Fewer closes the extras.
+    void SetSizesKept(size_t n);
+    size_t sizesKept() const { return _sizesKept; }
+    // Faces open now, over all files.
+    size_t facesOpen() const;
+    static constexpr size_t kDefaultSizesKept = 24;
+
 private:
+    // The file's face at px; null when the file cannot be opened or sized.
     TTF_Font* Open(const std::string& file, int px);
+    // One of the file's faces at whatever size (which glyphs a face has does not depend on
+    // its size); opened at px when none is.
+    TTF_Font* AnyFace(const std::string& file, int px);
     std::vector<std::string> BaseChain();
 
     std::string _fontsDir;
@@ -54,10 +71,18 @@ private:
     std::vector<std::string> _base;
     std::map<std::string, std::vector<std::string>> _chains;  // by font name
     struct OpenFace {
-        TTF_Font* font = nullptr;  // null: the file could not be opened (not tried again)
-        int px = 0;                // the size it is set to now
+        TTF_Font* font = nullptr;
+        int px = 0;  // the size it is set to now
+        uint64_t lastUse = 0;
     };
-    std::map<std::string, OpenFace> _open;  // by file
+    struct FileFaces {
+        bool failed = false;  // the file could not be opened (not tried again)
+        std::vector<OpenFace> faces;
+        std::vector<int> seen;  // sizes asked for so far
+    };
+    std::map<std::string, FileFaces> _open;  // by file
+    size_t _sizesKept = kDefaultSizesKept;
+    uint64_t _uses = 0;
     bool _ttfInit = false;
 };
 

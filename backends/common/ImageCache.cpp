@@ -8,11 +8,18 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
 #include <filesystem>
+#include <functional>
+#include <future>
+#include <mutex>
 #include <sstream>
 #include <string_view>
+#include <thread>
 
 #include "backends/common/PngTexture.h"
 #include "engine/bundle/Crc32.h"
@@ -85,8 +92,148 @@ void NoteRasterSize(const std::string& path, int width) {
 
 }  // namespace
 
+// A few threads reading atlas pages, started with the first page they are given.
+class ImageCache::PageReaders {
+public:
+    explicit PageReaders(int threads) : _threads(threads) {}
+    ~PageReaders() {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _stop = true;
+        }
+        _wake.notify_all();
+        for (std::thread& t : _workers) t.join();
+    }
+    void Run(std::function<void()> task) {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _tasks.push_back(std::move(task));
+            if (_workers.size() < static_cast<size_t>(_threads) && _idle == 0)
+                _workers.emplace_back([this] { Work(); });
+        }
+        _wake.notify_one();
+    }
+
+private:
+    void Work() {
+        std::unique_lock<std::mutex> lock(_mutex);
+        while (true) {
+            ++_idle;
+            _wake.wait(lock, [this] { return _stop || !_tasks.empty(); });
+            --_idle;
+            if (_tasks.empty()) return;  // stopping
+            std::function<void()> task = std::move(_tasks.front());
+            _tasks.pop_front();
+            lock.unlock();
+            task();
+            lock.lock();
+        }
+    }
+    const int _threads;
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    std::deque<std::function<void()>> _tasks;
+    std::vector<std::thread> _workers;
+    int _idle = 0;
+    bool _stop = false;
+};
+
+struct ImageCache::PageJob {
+    int page = 0;
+    SDL_Texture* texture = nullptr;  // locked while the worker fills it
+    std::string file;
+    bool inFrameFormat = false;
+    uint8_t* pixels = nullptr;
+    int pitch = 0, w = 0, h = 0;
+    std::string why;  // written by the worker
+    std::future<bool> done;
+};
+
 ImageCache::ImageCache(SDL_Renderer* renderer, std::string artRoot)
-    : _renderer(renderer), _artRoot(std::move(artRoot)) {}
+    : _renderer(nullptr), _artRoot(std::move(artRoot)) {
+    SetRenderer(renderer);
+}
+
+void ImageCache::SetRenderer(SDL_Renderer* renderer) {
+    _renderer = renderer;
+    SDL_RendererInfo info{};
+    // Its textures are surfaces: a locked one is its own pixels, filled in place.
+    _softwareRenderer = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && info.name &&
+                        std::strcmp(info.name, "software") == 0;
+}
+
+void ImageCache::SetPageThreads(int n) {
+    FinishPages();
+    _readers.reset();
+    _pageThreads = std::max(0, n);
+}
+
+void ImageCache::BeginFrame() {
+    _inFrame = true;
+}
+
+bool ImageCache::FinishPages() {
+    _inFrame = false;
+    bool ok = true;
+    for (auto& job : _jobs) {
+        const bool read = job->done.get();
+        SDL_UnlockTexture(job->texture);
+        if (read) continue;
+        ok = false;
+        AtlasPage& page = _pages[static_cast<size_t>(job->page)];
+        page.readAtOnce = true;
+        if (page.texture != job->texture) continue;  // let go of meanwhile: it goes with the frame
+        // The pictures on it get their pixels again, from the page read the usual way.
+        for (auto& [path, e] : _entries)
+            for (Raster& r : e.rasters)
+                if (r.page == job->page && r.texture == job->texture) r.texture = nullptr;
+        page.users = 0;
+        page.texture = nullptr;
+        SDL_DestroyTexture(job->texture);
+    }
+    _jobs.clear();
+    return ok;
+}
+
+bool ImageCache::StartPage(int index, const SDL_Rect& rect) {
+    AtlasPage& page = _pages[static_cast<size_t>(index)];
+    if (!_inFrame || !_softwareRenderer || page.readAtOnce) return false;
+    if (_pageThreads < 0) {
+        const int cores = static_cast<int>(std::thread::hardware_concurrency());
+        _pageThreads = std::clamp(cores - 1, 0, 4);
+    }
+    if (_pageThreads == 0) return false;
+    auto job = std::make_unique<PageJob>();
+    job->page = index;
+    job->file = (std::filesystem::path(artRoot()) / page.file).string();
+    job->inFrameFormat = page.allOpaque;
+    // Anything but a plain RGBA page of the size its pictures need is read the usual way,
+    // which says why it cannot be used.
+    if (!RgbaPngSize(job->file, &job->w, &job->h) || rect.x + rect.w > job->w || rect.y + rect.h > job->h)
+        return false;
+    const Uint32 format = page.allOpaque ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_ABGR8888;
+    job->texture = SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_STREAMING, job->w, job->h);
+    if (!job->texture) return false;
+    void* pixels = nullptr;
+    if (SDL_LockTexture(job->texture, nullptr, &pixels, &job->pitch) != 0) {
+        SDL_DestroyTexture(job->texture);
+        return false;
+    }
+    job->pixels = static_cast<uint8_t*>(pixels);
+    SDL_SetTextureBlendMode(job->texture, SDL_BLENDMODE_BLEND);
+    if (!_readers) _readers = std::make_unique<PageReaders>(_pageThreads);
+    // The worker has the job to itself until FinishPages takes its result.
+    PageJob* j = job.get();
+    auto task = std::make_shared<std::packaged_task<bool()>>(
+        [j] { return DecodeRgbaPng(j->file, j->inFrameFormat, j->pixels, j->pitch, j->w, j->h, &j->why); });
+    job->done = task->get_future();
+    page.texture = job->texture;
+    page.w = job->w;
+    page.h = job->h;
+    _jobs.push_back(std::move(job));
+    _readers->Run([task] { (*task)(); });
+    return true;
+}
 
 std::string ImageCache::artRoot() const {
     if (!_artRoot.empty()) return _artRoot;
@@ -94,6 +241,8 @@ std::string ImageCache::artRoot() const {
 }
 
 ImageCache::~ImageCache() {
+    FinishPages();
+    _readers.reset();
     for (auto& [path, e] : _entries)
         for (auto& r : e.rasters)
             if (r.texture && r.page < 0) SDL_DestroyTexture(r.texture);
@@ -179,6 +328,7 @@ void ImageCache::ReadAtlas() {
 
 SDL_Texture* ImageCache::PageTexture(int index, const SDL_Rect& rect) {
     AtlasPage& page = _pages[static_cast<size_t>(index)];
+    if (!page.texture && !page.failed && StartPage(index, rect)) return page.texture;
     if (!page.texture && !page.failed) {
         std::filesystem::path file = std::filesystem::path(artRoot()) / page.file;
         // Pictures that hide what lies under them (backgrounds) are kept in the frame's own

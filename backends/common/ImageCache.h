@@ -14,6 +14,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -53,7 +54,20 @@ public:
         return Lookup(path, wantW, wantH).texture;
     }
     // The renderer textures are made for; the cache can measure pictures before it has one.
-    void SetRenderer(SDL_Renderer* renderer) { _renderer = renderer; }
+    void SetRenderer(SDL_Renderer* renderer);
+    // Between these, atlas pages first needed are read on worker threads (on SDL's software
+    // renderer, straight into their textures) while the frame goes on being recorded; a
+    // page's texture is complete once FinishPages returns. Pages first needed outside a
+    // frame, and every page with no worker threads, are read at once on the calling thread.
+    void BeginFrame();
+    // Waits for the pages being read. false when one could not be read that way: its
+    // pictures are let go of, the page is read on the calling thread from then on (logged
+    // and stood in for as ever when that fails too), and the frame must be recorded again.
+    bool FinishPages();
+    // Worker threads reading pages (0: every page on the calling thread). By default
+    // min(4, cores - 1).
+    void SetPageThreads(int n);
+    int pageThreads() const { return _pageThreads; }
     // The picture's own size in pixels.
     std::optional<Vector2> NaturalSize(const std::string& path);
     // Called once per drawn frame, after it is drawn; forgets rasters unused for a long time.
@@ -116,10 +130,16 @@ private:
         std::string file;
         SDL_Texture* texture = nullptr;
         bool failed = false;
-        bool allOpaque = true;  // every entry on it is opaque
-        int w = 0, h = 0;       // its size, read from the file's header when first needed
-        int users = 0;          // rasters on it in use
+        bool allOpaque = true;    // every entry on it is opaque
+        int w = 0, h = 0;         // its size, read from the file's header when first needed
+        int users = 0;            // rasters on it in use
+        bool readAtOnce = false;  // a worker could not read it: read on the calling thread
     };
+    // A page being read by a worker, into its locked texture.
+    struct PageJob;
+    class PageReaders;
+    // Starts reading a page on a worker; false when it is to be read at once instead.
+    bool StartPage(int page, const SDL_Rect& rect);
     void ReadAtlas();
     // Reads the file of a picture measured from the atlas index, for rasterizing; false (logged,
     // and the picture failed when it has no raster) when it cannot be read.
@@ -172,6 +192,11 @@ private:
     // go of since may still count until a look through them finds none).
     size_t _reservedUnread = 0;
     std::vector<SDL_Texture*> _retired;  // let go of during this frame
+    bool _softwareRenderer = false;
+    bool _inFrame = false;
+    int _pageThreads = -1;  // -1: not chosen yet
+    std::unique_ptr<PageReaders> _readers;
+    std::vector<std::unique_ptr<PageJob>> _jobs;
 };
 
 }  // namespace Velqua::Engine::Backend

@@ -7,7 +7,7 @@
 
 namespace Velqua::Engine::Backend {
 
-// Called once, first thing in main (before threads start), by a program that draws seldom
+// Called once, early in main (before threads start), by a program that draws seldom
 // (the headless driver): one drawing frame after frame maps its buffers again each frame.
 void ReturnLargeBuffersToTheSystem();
 

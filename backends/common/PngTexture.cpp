@@ -137,6 +137,75 @@ SDL_Texture* LoadRgbaPngTexture(SDL_Renderer* renderer, const std::string& file,
     return texture;
 }
 
+bool DecodeRgbaPng(const std::string& file, bool inFrameFormat, uint8_t* pixels, int pitch, int w, int h,
+                   std::string* why) {
+    std::string scratch;
+    std::string& reason = why ? *why : scratch;
+    File in;
+    in.f = std::fopen(file.c_str(), "rb");
+    if (!in.f) {
+        reason = "cannot open " + file;
+        return false;
+    }
+    png_byte signature[8];
+    if (std::fread(signature, 1, sizeof signature, in.f) != sizeof signature ||
+        png_sig_cmp(signature, 0, sizeof signature) != 0) {
+        reason = "not a PNG file";
+        return false;
+    }
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reason, OnPngError, OnPngWarning);
+    if (!png) {
+        reason = "out of memory";
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+        if (reason.empty()) reason = "damaged PNG file";
+        return false;
+    }
+    png_init_io(png, in.f);
+    png_set_sig_bytes(png, sizeof signature);
+    png_read_info(png, info);
+    png_uint_32 fw = 0, fh = 0;
+    int depth = 0, color = 0, interlace = 0;
+    png_get_IHDR(png, info, &fw, &fh, &depth, &color, &interlace, nullptr, nullptr);
+    if (depth != 8 || color != PNG_COLOR_TYPE_RGB_ALPHA || interlace != PNG_INTERLACE_NONE) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        reason = "not an 8-bit RGBA PNG file";
+        return false;
+    }
+    if (w <= 0 || h <= 0 || fw != static_cast<png_uint_32>(w) || fh != static_cast<png_uint_32>(h) ||
+        pitch < w * 4) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        reason = "not of the size expected";
+        return false;
+    }
+    if (inFrameFormat) png_set_bgr(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != static_cast<size_t>(w) * 4) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        reason = "unexpected PNG row size";
+        return false;
+    }
+    for (int y = 0; y < h; ++y) png_read_row(png, pixels + static_cast<size_t>(y) * pitch, nullptr);
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
+bool RgbaPngSize(const std::string& file, int* w, int* h) {
+    File in;
+    in.f = std::fopen(file.c_str(), "rb");
+    unsigned char head[29];
+    if (!in.f || std::fread(head, 1, sizeof head, in.f) != sizeof head || png_sig_cmp(head, 0, 8) != 0 ||
+        std::memcmp(head + 12, "IHDR", 4) != 0)
+        return false;
+    // Bit depth, colour type and interlacing follow the size.
+    if (head[24] != 8 || head[25] != PNG_COLOR_TYPE_RGB_ALPHA || head[28] != PNG_INTERLACE_NONE) return false;
+    return PngSize(file, w, h);
+}
+
 bool PngSize(const std::string& file, int* w, int* h) {
     File in;
     in.f = std::fopen(file.c_str(), "rb");

@@ -5,6 +5,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdint>
 #include <string>
 
 namespace Velqua::Engine::Backend {
@@ -20,5 +21,15 @@ SDL_Texture* LoadRgbaPngTexture(SDL_Renderer* renderer, const std::string& file,
 
 // The width and height a PNG file declares, read from its header; false when it is not one.
 bool PngSize(const std::string& file, int* w, int* h);
+// The same, true only when the header declares the kind LoadRgbaPngTexture reads (8-bit RGBA,
+// not interlaced).
+bool RgbaPngSize(const std::string& file, int* w, int* h);
+
+// Decodes a whole 8-bit RGBA PNG file of w x h pixels into rows of pitch bytes at pixels, in
+// the bytes of ARGB8888 when inFrameFormat, else of ABGR8888 (as LoadRgbaPngTexture makes
+// them). Touches no SDL state, so it may run on any thread, one file per call. False with the
+// reason in *why when the file cannot be read, is damaged, of another kind or another size.
+bool DecodeRgbaPng(const std::string& file, bool inFrameFormat, uint8_t* pixels, int pitch, int w, int h,
+                   std::string* why);
 
 }  // namespace Velqua::Engine::Backend

@@ -5,6 +5,10 @@
 #include <filesystem>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/render/Sprite.h"
 #include "engine/ui/Screen.h"
 
@@ -42,6 +46,42 @@ Uint8 Channel(float v) {
 
 constexpr Color kMissing{1, 0, 1, 1};  // a picture or font that could not be loaded
 
+// inva * d / 255 for inva, d <= 255, without a division (exact over that range).
+inline unsigned Div255(unsigned x) {
+    return (x + 1 + (x >> 8)) >> 8;
+}
+
+// Each byte d of n ARGB8888 pixels becomes inva * d / 255 + add[byte], as SDL blends a filled
+// rectangle.
+void BlendRow(Uint8* px, int n, unsigned inva, const unsigned add[4]) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i mul = _mm_set1_epi16(static_cast<short>(inva));
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i plus =
+        _mm_setr_epi16(static_cast<short>(add[0]), static_cast<short>(add[1]), static_cast<short>(add[2]),
+                       static_cast<short>(add[3]), static_cast<short>(add[0]), static_cast<short>(add[1]),
+                       static_cast<short>(add[2]), static_cast<short>(add[3]));
+    auto blend = [&](__m128i d) {
+        const __m128i x = _mm_mullo_epi16(d, mul);
+        const __m128i q = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+        return _mm_add_epi16(q, plus);
+    };
+    for (; i + 4 <= n; i += 4) {
+        Uint8* p = px + static_cast<size_t>(i) * 4;
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i lo = blend(_mm_unpacklo_epi8(v, zero));
+        const __m128i hi = blend(_mm_unpackhi_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i) {
+        Uint8* p = px + static_cast<size_t>(i) * 4;
+        for (int k = 0; k < 4; ++k) p[k] = static_cast<Uint8>(Div255(inva * p[k]) + add[k]);
+    }
+}
+
 // Linear filtering and anti-aliased edges reach a little past a drawing's corners.
 constexpr int kBoundsMargin = 2;
 SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
@@ -74,9 +114,10 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const std::string& packagedData
     if (renderer) AttachRenderer(renderer);
 }
 
-void SdlRenderer::AttachRenderer(SDL_Renderer* renderer) {
+void SdlRenderer::AttachRenderer(SDL_Renderer* renderer, SDL_Surface* surface) {
     if (_renderer || !renderer) return;
     _renderer = renderer;
+    _surface = surface;
     _images.SetRenderer(renderer);
     if (!_releaseAfterLastDraw && ScaledCopies::Supports(renderer))
         _copies = std::make_unique<ScaledCopies>(CopiesBudget());
@@ -140,6 +181,7 @@ size_t SdlRenderer::CopiesBudget() const {
 
 void SdlRenderer::BeginFrame(Color clear) {
     _frameCommands.clear();
+    _images.BeginFrame();
     // Black bars beside the view, the clear colour in it.
     Command bars;
     bars.kind = Command::Kind::Fill;
@@ -192,8 +234,12 @@ void SdlRenderer::Replay(const Command& c) {
             SDL_SetTextureBlendMode(
                 c.texture, c.opaqueTexture && c.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             SDL_RenderCopyF(_renderer, c.texture, c.src.w > 0 ? &c.src : nullptr, &c.dst);
+            // Textures rest blended (the copy took its mode with it): a kept stretched copy of an
+            // opaque picture is made the next time it is drawn at this size.
+            SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
             return;
         case Command::Kind::Geometry:
+            if (c.rectangle && BlendRectangle(c)) return;
             if (c.texture) {
                 SDL_SetTextureColorMod(c.texture, 255, 255, 255);
                 SDL_SetTextureAlphaMod(c.texture, 255);
@@ -205,7 +251,38 @@ void SdlRenderer::Replay(const Command& c) {
     }
 }
 
+bool SdlRenderer::BlendRectangle(const Command& c) {
+    // SDL's software renderer draws such a shape as a filled rectangle, blended pixel by
+    // pixel with its draw colour: each channel becomes (255 - a) * d / 255 + c * a / 255
+    // (alpha: (255 - a) * d / 255 + a). The same sums are made here, four pixels at a time.
+    if (SDL_BYTEORDER != SDL_LIL_ENDIAN || !_surface ||
+        _surface->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(_surface) ||
+        !ScaledCopies::Supports(_renderer))
+        return false;
+    SDL_Rect area{static_cast<int>(c.dst.x), static_cast<int>(c.dst.y), static_cast<int>(c.dst.w),
+                  static_cast<int>(c.dst.h)};
+    area = Intersect(Intersect(area, c.clip), SDL_Rect{0, 0, _surface->w, _surface->h});
+    if (Empty(area)) return true;
+    // What SDL has queued lands first.
+    SDL_RenderFlush(_renderer);
+    const unsigned a = c.color.a, inva = 255 - a;
+    // Per byte of a pixel (B, G, R, A in memory): the colour premultiplied, and alpha itself.
+    const unsigned add[4] = {c.color.b * a / 255, c.color.g * a / 255, c.color.r * a / 255, a};
+    auto* base = static_cast<Uint8*>(_surface->pixels);
+    for (int y = area.y; y < area.y + area.h; ++y)
+        BlendRow(base + static_cast<size_t>(y) * _surface->pitch + static_cast<size_t>(area.x) * 4, area.w,
+                 inva, add);
+    return true;
+}
+
 void SdlRenderer::EndFrame() {
+    if (!_images.FinishPages()) {
+        // A page read for it on a worker could not be used: recorded again, its pictures
+        // come the way they would have come without workers.
+        _frameCommands.clear();
+        _recordAgain = true;
+        return;
+    }
     ++_frame;
     const size_t n = _frameCommands.size();
     _stats = {};
@@ -291,6 +368,24 @@ void SdlRenderer::Submit(SDL_Texture* texture, SDL_Rect area, bool opaque, std::
     if (IsUnrotatedRectangles(c.vertices, indices))
         for (SDL_Vertex& v : c.vertices) v.position = {PixelEdge(v.position.x), PixelEdge(v.position.y)};
     c.bounds = BoundsOf(x0, y0, x1, y1);
+    if (!texture && c.vertices.size() == 4 && indices.size() == 6) {
+        // One rectangle of one colour (SDL's software renderer fills it as a rectangle).
+        static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+        const auto& v = c.vertices;
+        auto same = [](const SDL_Color& p, const SDL_Color& q) {
+            return p.r == q.r && p.g == q.g && p.b == q.b && p.a == q.a;
+        };
+        const SDL_FPoint &tl = v[0].position, &tr = v[1].position, &br = v[2].position, &bl = v[3].position;
+        c.rectangle = std::equal(indices.begin(), indices.end(), kQuad) && tl.y == tr.y && tr.x == br.x &&
+                      br.y == bl.y && bl.x == tl.x && tl.x < tr.x && tl.y < bl.y && tl.x == PixelEdge(tl.x) &&
+                      tl.y == PixelEdge(tl.y) && br.x == PixelEdge(br.x) && br.y == PixelEdge(br.y) &&
+                      same(v[0].color, v[1].color) && same(v[0].color, v[2].color) &&
+                      same(v[0].color, v[3].color);
+        if (c.rectangle) {
+            c.color = v[0].color;
+            c.dst = {tl.x, tl.y, br.x - tl.x, br.y - tl.y};
+        }
+    }
     // Unrotated rectangles of a picture in one colour each are copies (a nine-slice is nine),
     // taking the part of the texture SDL's software renderer would take for them.
     int texW = 0, texH = 0;

@@ -10,6 +10,8 @@
 // whole view hides is not drawn at all. Unrotated rectangles of a picture are copied
 // (SDL_RenderCopy); the rest goes through triangles. On SDL's software renderer a picture
 // drawn at another size than its raster comes from a kept stretched copy (ScaledCopies).
+// Atlas pages a frame first needs are read on worker threads while it is recorded, and
+// are complete before it is drawn.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -17,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "backends/common/FontLibrary.h"
 #include "backends/common/ImageCache.h"
@@ -62,8 +65,10 @@ public:
 
     // Makes this the engine's text measurer and picture-size source (until destroyed).
     void InstallAsActive();
-    // The renderer to draw with from now on, when it had none.
-    void AttachRenderer(SDL_Renderer* renderer);
+    // The renderer to draw with from now on, when it had none. surface: the pixels a
+    // software renderer draws into, when known; rectangles of one colour blended over the
+    // frame (a popup's dim) are then blended there directly, as SDL would blend them.
+    void AttachRenderer(SDL_Renderer* renderer, SDL_Surface* surface = nullptr);
     // What the last frame drew (for tests and the frame timings).
     struct FrameStats {
         int recorded = 0;  // drawings in the frame
@@ -81,6 +86,7 @@ public:
     // are read), and text is skipped.
     void BeginHidden() override { _hidden = true; }
     void EndHidden() override { _hidden = false; }
+    bool TakeRecordAgain() override { return std::exchange(_recordAgain, false); }
     // Between frames, with nothing else to do: reads one picture drawn hidden so far and not
     // read yet; false when there is none.
     bool ReadAheadHidden() { return _images.ReadOneReserved(); }
@@ -124,6 +130,7 @@ private:
         bool opaqueCover = false;    // hides everything under it in the view
         bool opaqueTexture = false;  // every pixel of its picture is opaque
         bool opaque = false;         // Copy: an opaque picture drawn in white (it replaces what is under it)
+        bool rectangle = false;      // Geometry: one rectangle of one colour on whole pixels, at dst
     };
     // area: the part of the texture that is the picture (w 0: all of it); uvs are the picture's.
     void Submit(SDL_Texture* texture, SDL_Rect area, bool opaque, std::span<const Vertex> vertices,
@@ -131,7 +138,11 @@ private:
     void Record(Command c);
     size_t CopiesBudget() const;
     void Replay(const Command& c);
+    // Blends a rectangle of one colour into the surface as SDL's software renderer blends a
+    // filled rectangle; false when the surface is not one this can do.
+    bool BlendRectangle(const Command& c);
     SDL_Renderer* _renderer;
+    SDL_Surface* _surface = nullptr;
     ImageCache _images;
     std::unique_ptr<ScaledCopies> _copies;
     std::vector<Command> _frameCommands;
@@ -145,6 +156,7 @@ private:
     int _outputW = 1080, _outputH = 1920;
     float _scale = 1;
     bool _hidden = false;  // between BeginHidden and EndHidden
+    bool _recordAgain = false;
     Screen::VisibleRect _visible;
     uint64_t _frame = 0;
     uint64_t _textRasterizations = 0;

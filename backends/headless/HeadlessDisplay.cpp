@@ -34,6 +34,7 @@ void HeadlessDisplay::CreateOutput() {
     _sdl->SetOutputSize(_width, _height);
     _sdl->images().SetCutFromPages(!_holdPictures);
     _sdl->SetReleasePicturesAfterLastDraw(!_holdPictures);
+    _sdl->fonts().SetSizesKept(_holdPictures ? FontLibrary::kDefaultSizesKept : 1);
     _failed = false;
 }
 
@@ -58,7 +59,7 @@ bool HeadlessDisplay::EnsurePixels() {
         _failed = true;
         return false;
     }
-    _sdl->AttachRenderer(_renderer);
+    _sdl->AttachRenderer(_renderer, _surface);
     return true;
 }
 
@@ -67,6 +68,7 @@ void HeadlessDisplay::SetHoldPicturesBetweenFrames(bool hold) {
     if (_sdl) {
         _sdl->images().SetCutFromPages(!hold);
         _sdl->SetReleasePicturesAfterLastDraw(!hold);
+        _sdl->fonts().SetSizesKept(hold ? FontLibrary::kDefaultSizesKept : 1);
     }
 }
 

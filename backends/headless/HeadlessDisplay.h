@@ -38,7 +38,8 @@ public:
     // With false, the pictures' and texts' pixels are let go of after each frame drawn (the
     // frame's own pixels stay) and small pictures are cut from their atlas pages: a display
     // that draws only now and then holds little between its frames, at the cost of reading
-    // its pictures again for the next one.
+    // its pictures again for the next one. Its fonts then keep one face per file, sized
+    // to each text.
     void SetHoldPicturesBetweenFrames(bool hold);
 
     // Draws the frame if anything changed since the last one; true when it drew.

@@ -50,6 +50,15 @@ std::vector<CameraPass> RenderSystem::CameraPasses() {
 }
 
 void RenderSystem::Render(Renderer& renderer, Color clear) {
+    // A frame the renderer could not draw as recorded is recorded again (once is enough: what
+    // it could not read is read another way the second time).
+    for (int pass = 0; pass < 3; ++pass) {
+        RecordFrame(renderer, clear);
+        if (!renderer.TakeRecordAgain()) return;
+    }
+}
+
+void RenderSystem::RecordFrame(Renderer& renderer, Color clear) {
     renderer.BeginFrame(clear);
     auto items = CollectDrawList();
     // What an opaque full-screen cover hides (the garden behind the title) is drawn hidden:

@@ -36,6 +36,9 @@ public:
     static std::vector<CameraPass> CameraPasses();
     // Draws one whole frame.
     static void Render(Renderer& renderer, Color clear = Color::Black());
+
+private:
+    static void RecordFrame(Renderer& renderer, Color clear);
 };
 
 }  // namespace Velqua::Engine

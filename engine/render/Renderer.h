@@ -86,6 +86,9 @@ public:
     // unless a renderer says otherwise.
     virtual void BeginHidden() {}
     virtual void EndHidden() {}
+    // After EndFrame: true (once) when nothing was drawn because the frame has to be recorded
+    // again (a picture it asked for turned out unreadable after it was recorded).
+    virtual bool TakeRecordAgain() { return false; }
 
     // A quad with the whole sprite (or the part inside uvMin..uvMax) on it.
     void DrawQuad(const Sprite& sprite, const ScreenQuad& quad, Color tint, Vector2 uvMin = {0, 0},

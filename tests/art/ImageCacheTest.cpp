@@ -5,11 +5,15 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -427,3 +431,153 @@ TEST_F(PackedPictures, APageLetGoOfAtOnceIsReadAgainAtTheSameSize) {
     EXPECT_EQ(cache.atlasRasters(), 2u);
     EXPECT_EQ(cache.rasterizations(), 0u);
 }
+
+namespace {
+
+// Atlas pages of noise, read on worker threads or at once: the pictures on them must draw
+// the same pixels either way, and a page that turns out damaged while it is read must end
+// as it always did: logged, its pictures rasterized from their SVGs.
+class PagesOnWorkers : public PackedPictures {
+protected:
+    struct PageShape {
+        int w, h;
+        bool opaque;
+    };
+    static constexpr PageShape kPages[] = {{120, 90, true}, {64, 200, false}, {301, 47, false}};
+    static std::string Name(int i) { return "pic" + std::to_string(i) + ".svg"; }
+    void PackPages() {
+        std::filesystem::create_directories(dir.path() / "atlas");
+        SDL_RWops* rw = SDL_RWFromConstMem(kSvg, static_cast<int>(std::strlen(kSvg)));
+        SDL_Surface* raster = IMG_LoadSizedSVG_RW(rw, 46, 0);
+        SDL_RWclose(rw);
+        ASSERT_NE(raster, nullptr);
+        rasterH = raster->h;
+        SDL_FreeSurface(raster);
+        std::string index = "# pages of noise\n";
+        uint32_t seed = 7;
+        for (int i = 0; i < 3; ++i) {
+            const PageShape& shape = kPages[i];
+            SDL_Surface* page =
+                SDL_CreateRGBSurfaceWithFormat(0, shape.w, shape.h, 32, SDL_PIXELFORMAT_ARGB8888);
+            for (int y = 0; y < shape.h; ++y)
+                for (int x = 0; x < shape.w; ++x) {
+                    seed = seed * 1664525u + 1013904223u;
+                    uint32_t a = shape.opaque ? 255u : (seed >> 24) % 3 == 0 ? 0u : (seed >> 24);
+                    static_cast<uint32_t*>(page->pixels)[y * page->pitch / 4 + x] =
+                        a << 24 | (seed & 0xffffff);
+                }
+            const std::string file = "atlas/p" + std::to_string(i) + ".png";
+            ASSERT_EQ(IMG_SavePNG(page, (dir.path() / file).string().c_str()), 0);
+            SDL_FreeSurface(page);
+            Write(Name(i), kSvg);
+            index += "page " + std::to_string(i) + " " + file + "\n";
+            index += "entry " + Name(i) + " 46 " + std::to_string(rasterH) + " " + std::to_string(i) +
+                     " 3 1 " + (shape.opaque ? "1 " : "0 ") + std::to_string(std::strlen(kSvg)) + " " +
+                     Crc() + "\n";
+        }
+        Write("atlas.index", index);
+    }
+    // What a picture shows, copied unscaled and unblended to the output's corner.
+    std::vector<uint32_t> Shown(const ImageCache::Picture& p) {
+        SDL_FillRect(surface, nullptr, 0);
+        int tw = 0, th = 0;
+        SDL_QueryTexture(p.texture, nullptr, nullptr, &tw, &th);
+        SDL_Rect src = p.area.w > 0 ? p.area : SDL_Rect{0, 0, tw, th};
+        SDL_Rect dst{0, 0, src.w, src.h};
+        SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(renderer, p.texture, &src, &dst);
+        SDL_RenderFlush(renderer);
+        SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
+        std::vector<uint32_t> px;
+        for (int y = 0; y < std::min(src.h, surface->h); ++y)
+            for (int x = 0; x < std::min(src.w, surface->w); ++x)
+                px.push_back(static_cast<const uint32_t*>(surface->pixels)[y * surface->pitch / 4 + x]);
+        return px;
+    }
+    // Looks the pictures up in one frame as the renderer does, and what they show.
+    std::vector<std::vector<uint32_t>> DrawAll(ImageCache& cache, bool* finished) {
+        std::vector<ImageCache::Picture> pics;
+        cache.BeginFrame();
+        for (int i = 0; i < 3; ++i) pics.push_back(cache.Lookup(Name(i), 40, 20));
+        *finished = cache.FinishPages();
+        std::vector<std::vector<uint32_t>> shown;
+        for (auto& p : pics) {
+            EXPECT_NE(p.texture, nullptr);
+            if (p.texture) shown.push_back(Shown(p));
+        }
+        cache.EndFrame();
+        return shown;
+    }
+};
+
+TEST_F(PagesOnWorkers, HoldTheSamePixelsAsPagesReadAtOnce) {
+    PackPages();
+    ImageCache once(renderer, dir.str());
+    once.SetPageThreads(0);
+    bool finished = false;
+    const auto expected = DrawAll(once, &finished);
+    EXPECT_TRUE(finished);
+    ASSERT_EQ(expected.size(), 3u);
+    for (int threads : {1, 2, 4}) {
+        SCOPED_TRACE(threads);
+        ImageCache workers(renderer, dir.str());
+        workers.SetPageThreads(threads);
+        EXPECT_EQ(DrawAll(workers, &finished), expected);
+        EXPECT_TRUE(finished);
+        EXPECT_EQ(workers.atlasRasters(), once.atlasRasters());
+        EXPECT_EQ(workers.atlasPagesHeld(), once.atlasPagesHeld());
+        EXPECT_EQ(workers.rasterizations(), 0u);
+        // Once read, the pages serve the next frame as they are.
+        EXPECT_EQ(DrawAll(workers, &finished), expected);
+        EXPECT_TRUE(finished);
+    }
+}
+
+TEST_F(PagesOnWorkers, ADamagedPageIsLoggedAndItsPicturesRasterizedAsWhenReadAtOnce) {
+    PackPages();
+    // The middle page's compressed pixels are damaged; its header is whole.
+    const auto file = dir.path() / "atlas" / "p1.png";
+    std::string bytes;
+    {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const size_t idat = bytes.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    // Its zlib header goes too: no reader gets pixels out of it.
+    for (size_t i = idat + 4; i < idat + 24 && i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(bytes[i] ^ 0x5a);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+
+    struct Run {
+        std::vector<std::vector<uint32_t>> shown;
+        size_t warnings = 0;
+        uint64_t rasterizations = 0;
+    };
+    auto run = [&](int threads, bool expectAgain) {
+        Velqua::Engine::LogCapture log(Velqua::Engine::LogLevel::Warning);
+        ImageCache cache(renderer, dir.str());
+        cache.SetPageThreads(threads);
+        bool finished = false;
+        Run r;
+        r.shown = DrawAll(cache, &finished);
+        EXPECT_EQ(finished, !expectAgain);
+        if (!finished) {
+            // The frame is recorded again: the damaged page is read the usual way now.
+            r.shown = DrawAll(cache, &finished);
+            EXPECT_TRUE(finished);
+        }
+        r.warnings = log.Count(Velqua::Engine::LogLevel::Warning);
+        r.rasterizations = cache.rasterizations();
+        EXPECT_TRUE(log.Contains("p1.png")) << "the damaged page is named";
+        return r;
+    };
+    const Run once = run(0, false);
+    const Run workers = run(3, true);
+    EXPECT_EQ(once.rasterizations, 1u) << "the damaged page's picture comes from its SVG";
+    EXPECT_EQ(workers.rasterizations, once.rasterizations);
+    EXPECT_EQ(workers.warnings, once.warnings);
+    EXPECT_EQ(workers.shown, once.shown);
+}
+
+}  // namespace

@@ -2,12 +2,16 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "backends/common/FontLibrary.h"
 #include "backends/headless/HeadlessDisplay.h"
+#include "engine/bundle/Crc32.h"
 #include "engine/core/Log.h"
 #include "engine/render/LayerMask.h"
 #include "engine/ui/Camera.h"
@@ -351,6 +355,29 @@ TEST_F(HeadlessRender, DrawingsUnderAnOpaquePictureOverTheWholeViewAreNotDrawn) 
     }
 }
 
+// A background over the whole view is stretched from its raster; drawn again at the same
+// size it comes from a kept stretched copy (opaque, so copied without blending), leaving the
+// pixels SDL's own stretch left in the first frame.
+TEST_F(HeadlessRender, AnOpaqueBackgroundStretchedFrameAfterFrameIsKeptAndDrawsTheSame) {
+    ImageAt("backdrop", 540, 960, 1080, 1920, Sprite::Load("blue.png"));
+    ImageAt("plain", 540, 1500, 200, 100, {}, Color::Hex(0x00ff00));
+    auto frame = [&] {
+        display->Invalidate();
+        EXPECT_TRUE(display->Render());
+        const SDL_Surface* s = display->surface();
+        const auto* px = static_cast<const uint8_t*>(s->pixels);
+        return std::vector<uint8_t>(px, px + static_cast<size_t>(s->pitch) * s->h);
+    };
+    const std::vector<uint8_t> first = frame();
+    const auto* copies = display->renderer().scaledCopies();
+    ASSERT_NE(copies, nullptr);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(frame(), first) << "frame " << i + 2;
+    EXPECT_GE(copies->made(), 1u) << "the backdrop's stretch is kept";
+    EXPECT_GE(copies->reused(), 1u);
+    EXPECT_TRUE(IsColor(At(100, 100), 0, 0, 1));
+    EXPECT_TRUE(IsColor(At(540, 1500), 0, 1, 0));
+}
+
 TEST(HeadlessPixels, AreMadeOnlyWithTheFirstDrawing) {
     Velqua::Test::TempDir dir;
     WriteFile(dir.path() / "Art" / "red.svg", SolidSvg("#ff0000", 24, 12));
@@ -388,3 +415,102 @@ TEST(FontSizes, OneFaceServesEverySizeAsAFreshOneWould) {
         SDL_FreeSurface(sb);
     }
 }
+
+// Faces kept open per size, however many are kept, measure and draw exactly what a face
+// opened afresh at the size does: the same widths, metrics and pixels, in any order of sizes
+// (sizes coming back after others took their faces included).
+TEST(FontSizes, FacesKeptPerSizeDrawWhatAFreshFaceDraws) {
+    const std::string texts[] = {"Velqua 정원 42", "Every tap makes your cat grow", "고양이 ×3"};
+    const int sizes[] = {20, 64, 20, 33, 97, 64, 12, 33, 20, 41};
+    for (size_t kept : {size_t{1}, size_t{3}, Velqua::Engine::Backend::FontLibrary::kDefaultSizesKept}) {
+        SCOPED_TRACE(kept);
+        Velqua::Engine::Backend::FontLibrary shared("");
+        if (!shared.HasFonts(Font())) GTEST_SKIP() << "no font installed";
+        shared.SetSizesKept(kept);
+        for (int px : sizes) {
+            SCOPED_TRACE(px);
+            Velqua::Engine::Backend::FontLibrary fresh("");
+            for (const std::string& text : texts) {
+                EXPECT_EQ(shared.Measure(Font(), px, text), fresh.Measure(Font(), px, text));
+                EXPECT_EQ(shared.Metrics(Font(), px).descent, fresh.Metrics(Font(), px).descent);
+                SDL_Surface* sa = shared.Render(Font(), px, text);
+                SDL_Surface* sb = fresh.Render(Font(), px, text);
+                ASSERT_TRUE(sa && sb);
+                ASSERT_EQ(sa->w, sb->w);
+                ASSERT_EQ(sa->h, sb->h);
+                bool same = true;
+                for (int y = 0; y < sa->h && same; ++y)
+                    same = std::memcmp(
+                               static_cast<const uint8_t*>(sa->pixels) + static_cast<size_t>(y) * sa->pitch,
+                               static_cast<const uint8_t*>(sb->pixels) + static_cast<size_t>(y) * sb->pitch,
+                               static_cast<size_t>(sa->w) * 4) == 0;
+                EXPECT_TRUE(same) << text;
+                SDL_FreeSurface(sa);
+                SDL_FreeSurface(sb);
+            }
+            EXPECT_LE(shared.facesOpen(), kept * 4) << "at most the kept sizes of each font file";
+        }
+    }
+    Velqua::Engine::Backend::FontLibrary lean("");
+    lean.SetSizesKept(8);
+    for (int px : sizes) lean.Measure(Font(), px, texts[0]);
+    const size_t many = lean.facesOpen();
+    lean.SetSizesKept(1);
+    EXPECT_LT(lean.facesOpen(), many) << "fewer sizes kept closes the extra faces";
+    EXPECT_EQ(lean.Measure(Font(), 33, texts[0]),
+              Velqua::Engine::Backend::FontLibrary("").Measure(Font(), 33, texts[0]));
+}
+
+// A page that turns out damaged while a worker reads it: the frame is recorded again and
+// shows what it shows when pages are read on the drawing thread (the picture rasterized from
+// its SVG, the page named in the log), whether pages are read on workers or not.
+class HeadlessPages : public Velqua::Test::UiFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(HeadlessPages, ADamagedPageEndsWithThePictureRasterizedAndThePageLogged) {
+    Velqua::Test::TempDir dir;
+    const auto art = dir.path() / "Art";
+    const std::string svg = SolidSvg("#00ff00", 40, 20);
+    WriteFile(art / "pic.svg", svg);
+    std::filesystem::create_directories(art / "atlas");
+    SDL_Surface* page = SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(page, nullptr, SDL_MapRGBA(page->format, 0, 0, 255, 255));
+    const auto pageFile = art / "atlas" / "p0.png";
+    ASSERT_EQ(IMG_SavePNG(page, pageFile.string().c_str()), 0);
+    SDL_FreeSurface(page);
+    std::string bytes;
+    {
+        std::ifstream in(pageFile, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    // Its compressed pixels are damaged (the zlib header too); its header is whole.
+    const size_t idat = bytes.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    for (size_t i = idat + 4; i < idat + 24 && i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(bytes[i] ^ 0x5a);
+    std::ofstream(pageFile, std::ios::binary | std::ios::trunc) << bytes;
+    char crc[16];
+    std::snprintf(crc, sizeof crc, "%08x",
+                  Velqua::Engine::Crc32::Of({reinterpret_cast<const uint8_t*>(svg.data()), svg.size()}));
+    // 40 design pixels wide at the design size asks for a raster 46 wide: the packed one.
+    WriteFile(art / "atlas.index", "page 0 atlas/p0.png\nentry pic.svg 46 23 0 2 2 1 " +
+                                       std::to_string(svg.size()) + " " + crc + "\n");
+
+    LogCapture log(LogLevel::Warning);
+    HeadlessDisplay display(1080, 1920, dir.str());
+    ASSERT_TRUE(display.ok());
+    display.Install();
+    display.renderer().images().SetPageThreads(GetParam());
+    GameObject* canvas = MakeCanvas();
+    auto* img = MakeRectAt("pic", canvas, 540, 960, 40, 20)->AddComponent<Image>();
+    img->SetSprite(Sprite::Load("pic.svg"));
+    EXPECT_TRUE(IsColor(display.DesignPixelAt(540, 960), 0, 1, 0)) << "the SVG's green, not the page's blue";
+    EXPECT_EQ(display.renderer().images().rasterizations(), 1u);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+    EXPECT_TRUE(log.Contains("p0.png"));
+    display.Invalidate();
+    EXPECT_TRUE(display.Render());
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u) << "logged once";
+}
+
+// Pages read on the drawing thread, and on workers.
+INSTANTIATE_TEST_SUITE_P(Threads, HeadlessPages, ::testing::Values(0, 2));
