@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL_image.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -147,7 +148,25 @@ struct ImageCache::PageJob {
     int pitch = 0, w = 0, h = 0;
     std::string why;  // written by the worker
     std::future<bool> done;
+    bool isCut = false;  // read when drawn: the texture is of this part of the page alone
+    SDL_Rect cut{};
 };
+
+namespace {
+
+// Hands back to the system the memory pixels not read yet were cleared in (the whole pages of
+// it): it is resident again only once the pixels are written.
+void HandBack(uint8_t* pixels, int pitch, int rows) {
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (!pixels || pageSize <= 0) return;
+    const auto size = static_cast<uintptr_t>(pageSize);
+    const auto begin = reinterpret_cast<uintptr_t>(pixels);
+    const uintptr_t end = begin + static_cast<uintptr_t>(pitch) * static_cast<uintptr_t>(rows);
+    const uintptr_t from = (begin + size - 1) / size * size, to = end / size * size;
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+}
+
+}  // namespace
 
 ImageCache::ImageCache(SDL_Renderer* renderer, std::string artRoot)
     : _renderer(nullptr), _artRoot(std::move(artRoot)) {
@@ -195,6 +214,51 @@ bool ImageCache::FinishPages() {
     return ok;
 }
 
+bool ImageCache::ReadBeforeDraw(SDL_Texture* texture) {
+    if (!texture || _unread.empty()) return true;
+    auto it = std::find_if(_unread.begin(), _unread.end(),
+                           [texture](const std::unique_ptr<PageJob>& j) { return j->texture == texture; });
+    if (it == _unread.end()) return true;
+    std::unique_ptr<PageJob> job = std::move(*it);
+    _unread.erase(it);
+    void* pixels = nullptr;
+    bool read = SDL_LockTexture(job->texture, nullptr, &pixels, &job->pitch) == 0;
+    if (read) {
+        read = DecodeRgbaPng(job->file, job->inFrameFormat, static_cast<uint8_t*>(pixels), job->pitch, job->w,
+                             job->h, &job->why, job->isCut ? &job->cut : nullptr);
+        SDL_UnlockTexture(job->texture);
+    }
+    if (read) return true;
+    // Read the usual way from now on, which says why it cannot be used.
+    AtlasPage& page = _pages[static_cast<size_t>(job->page)];
+    page.readAtOnce = true;
+    if (job->isCut) {
+        // Its pictures are drawn from the whole page instead, as when a part cannot be cut out.
+        for (auto& [path, e] : _entries)
+            for (Raster& r : e.rasters)
+                if (r.texture == job->texture) {
+                    r.texture = nullptr;
+                    r.cutFrom = -1;
+                    r.area = r.cut;
+                    r.cut = {};
+                    r.page = job->page;
+                }
+    } else if (page.texture == job->texture) {
+        for (auto& [path, e] : _entries)
+            for (Raster& r : e.rasters)
+                if (r.page == job->page && r.texture == job->texture) r.texture = nullptr;
+        page.users = 0;
+        page.texture = nullptr;
+    }
+    std::erase(_retired, job->texture);
+    SDL_DestroyTexture(job->texture);
+    return false;
+}
+
+void ImageCache::ForgetUnread(SDL_Texture* texture) {
+    std::erase_if(_unread, [texture](const std::unique_ptr<PageJob>& j) { return j->texture == texture; });
+}
+
 bool ImageCache::StartPage(int index, const SDL_Rect& rect) {
     AtlasPage& page = _pages[static_cast<size_t>(index)];
     if (!_inFrame || !_softwareRenderer || page.readAtOnce) return false;
@@ -202,7 +266,7 @@ bool ImageCache::StartPage(int index, const SDL_Rect& rect) {
         const int cores = static_cast<int>(std::thread::hardware_concurrency());
         _pageThreads = std::clamp(cores - 1, 0, 4);
     }
-    if (_pageThreads == 0) return false;
+    if (_pageThreads == 0 && !_readPagesWhenDrawn) return false;
     auto job = std::make_unique<PageJob>();
     job->page = index;
     job->file = (std::filesystem::path(artRoot()) / page.file).string();
@@ -221,6 +285,19 @@ bool ImageCache::StartPage(int index, const SDL_Rect& rect) {
     }
     job->pixels = static_cast<uint8_t*>(pixels);
     SDL_SetTextureBlendMode(job->texture, SDL_BLENDMODE_BLEND);
+    if (_readPagesWhenDrawn) {
+        // Its pixels are read just before it is first drawn: until then the memory the new
+        // texture was cleared in is handed back, so pages drawn one after another are not
+        // all resident at once.
+        HandBack(job->pixels, job->pitch, job->h);
+        SDL_UnlockTexture(job->texture);
+        job->pixels = nullptr;
+        page.texture = job->texture;
+        page.w = job->w;
+        page.h = job->h;
+        _unread.push_back(std::move(job));
+        return true;
+    }
     if (!_readers) _readers = std::make_unique<PageReaders>(_pageThreads);
     // The worker has the job to itself until FinishPages takes its result.
     PageJob* j = job.get();
@@ -243,6 +320,7 @@ std::string ImageCache::artRoot() const {
 ImageCache::~ImageCache() {
     FinishPages();
     _readers.reset();
+    _unread.clear();
     for (auto& [path, e] : _entries)
         for (auto& r : e.rasters)
             if (r.texture && r.page < 0) SDL_DestroyTexture(r.texture);
@@ -434,6 +512,30 @@ bool ImageCache::WorthCutting(int index, const SDL_Rect& rect) {
 
 SDL_Texture* ImageCache::CutFromPage(int index, const SDL_Rect& rect) {
     AtlasPage& page = _pages[static_cast<size_t>(index)];
+    if (_readPagesWhenDrawn && _inFrame && _softwareRenderer && !page.readAtOnce && rect.x >= 0 &&
+        rect.y >= 0 && rect.w > 0 && rect.h > 0 && rect.x + rect.w <= page.w && rect.y + rect.h <= page.h) {
+        // Its texture now, its pixels just before it is first drawn (as a page's).
+        auto job = std::make_unique<PageJob>();
+        job->page = index;
+        job->file = (std::filesystem::path(artRoot()) / page.file).string();
+        job->inFrameFormat = page.allOpaque;
+        job->w = page.w;
+        job->h = page.h;
+        job->isCut = true;
+        job->cut = rect;
+        const Uint32 format = page.allOpaque ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_ABGR8888;
+        job->texture = SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_STREAMING, rect.w, rect.h);
+        void* pixels = nullptr;
+        if (job->texture && SDL_LockTexture(job->texture, nullptr, &pixels, &job->pitch) == 0) {
+            HandBack(static_cast<uint8_t*>(pixels), job->pitch, rect.h);
+            SDL_UnlockTexture(job->texture);
+            SDL_SetTextureBlendMode(job->texture, SDL_BLENDMODE_BLEND);
+            SDL_Texture* t = job->texture;
+            _unread.push_back(std::move(job));
+            return t;
+        }
+        if (job->texture) SDL_DestroyTexture(job->texture);
+    }
     std::string why;
     SDL_Texture* t = LoadRgbaPngTexture(_renderer, (std::filesystem::path(artRoot()) / page.file).string(),
                                         page.allOpaque, &why, &rect);
@@ -523,7 +625,10 @@ void ImageCache::Release(const Raster& r) {
 }
 
 void ImageCache::DestroyRetired() {
-    for (SDL_Texture* t : _retired) SDL_DestroyTexture(t);
+    for (SDL_Texture* t : _retired) {
+        ForgetUnread(t);
+        SDL_DestroyTexture(t);
+    }
     _retired.clear();
 }
 
@@ -766,6 +871,7 @@ bool ImageCache::ReleaseTextureNow(SDL_Texture* texture) {
         }
     // Retired already (its last raster let go of during the frame): destroyed here instead.
     std::erase(_retired, texture);
+    ForgetUnread(texture);
     SDL_DestroyTexture(texture);
     return true;
 }

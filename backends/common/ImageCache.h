@@ -64,6 +64,17 @@ public:
     // pictures are let go of, the page is read on the calling thread from then on (logged
     // and stood in for as ever when that fails too), and the frame must be recorded again.
     bool FinishPages();
+    // With true (SDL's software renderer only), a page (or a part cut from one) first needed
+    // while a frame is being recorded gets its texture at once and its pixels only when
+    // ReadBeforeDraw is called for it, just before it is first drawn: a display that lets go of each picture
+    // after its last draw then holds the pages of one frame one after another rather than all together. For a
+    // display that draws seldom; off by default.
+    void SetReadPagesWhenDrawn(bool later) { _readPagesWhenDrawn = later; }
+    // Reads the pixels of a page texture whose reading was put off, before it is drawn; true
+    // when the texture is ready (or not one put off). false when the page could not be read
+    // that way: as with FinishPages, its pictures are let go of, the page is read on the
+    // calling thread from then on, and the frame must be recorded again.
+    bool ReadBeforeDraw(SDL_Texture* texture);
     // Worker threads reading pages (0: every page on the calling thread). By default
     // min(4, cores - 1).
     void SetPageThreads(int n);
@@ -164,6 +175,8 @@ private:
     // Whether a picture is better cut from its page than drawn from the whole page.
     bool WorthCutting(int page, const SDL_Rect& rect);
     void Release(const Raster& r);
+    // Drops a texture about to be destroyed from the pages whose reading was put off.
+    void ForgetUnread(SDL_Texture* texture);
     void DestroyRetired();
     Entry& Load(const std::string& path);
     // A raster of the surface (its texture null when it cannot be made).
@@ -197,6 +210,8 @@ private:
     int _pageThreads = -1;  // -1: not chosen yet
     std::unique_ptr<PageReaders> _readers;
     std::vector<std::unique_ptr<PageJob>> _jobs;
+    std::vector<std::unique_ptr<PageJob>> _unread;  // textures made, pixels read when first drawn
+    bool _readPagesWhenDrawn = false;
 };
 
 }  // namespace Velqua::Engine::Backend

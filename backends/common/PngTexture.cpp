@@ -138,7 +138,7 @@ SDL_Texture* LoadRgbaPngTexture(SDL_Renderer* renderer, const std::string& file,
 }
 
 bool DecodeRgbaPng(const std::string& file, bool inFrameFormat, uint8_t* pixels, int pitch, int w, int h,
-                   std::string* why) {
+                   std::string* why, const SDL_Rect* part) {
     std::string scratch;
     std::string& reason = why ? *why : scratch;
     File in;
@@ -159,7 +159,10 @@ bool DecodeRgbaPng(const std::string& file, bool inFrameFormat, uint8_t* pixels,
         return false;
     }
     png_infop info = png_create_info_struct(png);
+    // Everything a longjmp crosses is a plain local set before it, or volatile.
+    png_bytep volatile row = nullptr;
     if (!info || setjmp(png_jmpbuf(png))) {
+        delete[] row;
         png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
         if (reason.empty()) reason = "damaged PNG file";
         return false;
@@ -175,8 +178,11 @@ bool DecodeRgbaPng(const std::string& file, bool inFrameFormat, uint8_t* pixels,
         reason = "not an 8-bit RGBA PNG file";
         return false;
     }
+    const SDL_Rect whole{0, 0, w, h};
+    const SDL_Rect& cut = part ? *part : whole;
     if (w <= 0 || h <= 0 || fw != static_cast<png_uint_32>(w) || fh != static_cast<png_uint_32>(h) ||
-        pitch < w * 4) {
+        cut.x < 0 || cut.y < 0 || cut.w <= 0 || cut.h <= 0 || cut.x + cut.w > w || cut.y + cut.h > h ||
+        pitch < cut.w * 4) {
         png_destroy_read_struct(&png, &info, nullptr);
         reason = "not of the size expected";
         return false;
@@ -188,8 +194,21 @@ bool DecodeRgbaPng(const std::string& file, bool inFrameFormat, uint8_t* pixels,
         reason = "unexpected PNG row size";
         return false;
     }
-    for (int y = 0; y < h; ++y) png_read_row(png, pixels + static_cast<size_t>(y) * pitch, nullptr);
-    png_read_end(png, nullptr);
+    if (!part) {
+        for (int y = 0; y < h; ++y) png_read_row(png, pixels + static_cast<size_t>(y) * pitch, nullptr);
+        png_read_end(png, nullptr);
+    } else {
+        // Rows go through one row of the file; the part of each wanted is kept, and the rows
+        // below the part are not read.
+        row = new png_byte[static_cast<size_t>(w) * 4];
+        for (int y = 0; y < cut.y; ++y) png_read_row(png, row, nullptr);
+        for (int y = 0; y < cut.h; ++y) {
+            png_read_row(png, row, nullptr);
+            std::memcpy(pixels + static_cast<size_t>(y) * pitch, row + static_cast<size_t>(cut.x) * 4,
+                        static_cast<size_t>(cut.w) * 4);
+        }
+        delete[] row;
+    }
     png_destroy_read_struct(&png, &info, nullptr);
     return true;
 }

@@ -29,7 +29,9 @@ bool RgbaPngSize(const std::string& file, int* w, int* h);
 // the bytes of ARGB8888 when inFrameFormat, else of ABGR8888 (as LoadRgbaPngTexture makes
 // them). Touches no SDL state, so it may run on any thread, one file per call. False with the
 // reason in *why when the file cannot be read, is damaged, of another kind or another size.
+// With part, only that rectangle of the picture is decoded, into rows of part->w pixels (false
+// when it does not lie inside it); rows below it are not read.
 bool DecodeRgbaPng(const std::string& file, bool inFrameFormat, uint8_t* pixels, int pitch, int w, int h,
-                   std::string* why);
+                   std::string* why, const SDL_Rect* part = nullptr);
 
 }  // namespace Velqua::Engine::Backend

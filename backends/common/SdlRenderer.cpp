@@ -128,6 +128,9 @@ void SdlRenderer::AttachRenderer(SDL_Renderer* renderer, SDL_Surface* surface) {
 
 void SdlRenderer::SetReleasePicturesAfterLastDraw(bool release) {
     _releaseAfterLastDraw = release;
+    // Each page is then read just before its first draw, after the pages drawn before it
+    // went: a frame holds its pages one after another.
+    _images.SetReadPagesWhenDrawn(release);
     if (release)
         _copies.reset();
     else if (!_copies && _renderer && ScaledCopies::Supports(_renderer))
@@ -312,6 +315,14 @@ void SdlRenderer::EndFrame() {
         for (size_t i = 0; i < n; ++i) {
             if (!visible[i]) continue;
             const Command& c = _frameCommands[i];
+            if (!_images.ReadBeforeDraw(c.texture)) {
+                // Its page could not be read that way: the frame is recorded and drawn again
+                // with the page read the usual way.
+                SDL_RenderSetClipRect(_renderer, nullptr);
+                _frameCommands.clear();
+                _recordAgain = true;
+                return;
+            }
             SDL_RenderSetClipRect(_renderer, &c.clip);
             Replay(c);
             ++_stats.drawn;

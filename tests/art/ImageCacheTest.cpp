@@ -503,6 +503,12 @@ protected:
         std::vector<std::vector<uint32_t>> shown;
         for (auto& p : pics) {
             EXPECT_NE(p.texture, nullptr);
+            // As the renderer does before each draw: a page whose reading was put off is read
+            // now, and a frame whose page cannot be read that way goes no further.
+            if (*finished && !cache.ReadBeforeDraw(p.texture)) {
+                *finished = false;
+                break;
+            }
             if (p.texture) shown.push_back(Shown(p));
         }
         cache.EndFrame();
@@ -533,6 +539,49 @@ TEST_F(PagesOnWorkers, HoldTheSamePixelsAsPagesReadAtOnce) {
     }
 }
 
+// A display letting go of each page after its last draw reads a page only when it is first
+// drawn: until then the page's texture holds none of its pixels, and after it the same ones
+// as a page read at once.
+TEST_F(PagesOnWorkers, PagesReadWhenDrawnHoldTheirPixelsOnlyFromTheirFirstDraw) {
+    PackPages();
+    ImageCache once(renderer, dir.str());
+    once.SetPageThreads(0);
+    bool finished = false;
+    const auto expected = DrawAll(once, &finished);
+    ASSERT_EQ(expected.size(), 3u);
+    for (int threads : {0, 2}) {
+        SCOPED_TRACE(threads);
+        ImageCache later(renderer, dir.str());
+        later.SetPageThreads(threads);
+        later.SetReadPagesWhenDrawn(true);
+        std::vector<ImageCache::Picture> pics;
+        later.BeginFrame();
+        for (int i = 0; i < 3; ++i) pics.push_back(later.Lookup(Name(i), 40, 20));
+        EXPECT_TRUE(later.FinishPages());
+        EXPECT_EQ(later.atlasPagesHeld(), 3u) << "each page has its texture, for recording";
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_NE(pics[i].texture, nullptr);
+            const auto before = Shown(pics[i]);
+            EXPECT_TRUE(std::all_of(before.begin(), before.end(), [](uint32_t px) { return px == 0; }))
+                << "page " << i << " read before its draw";
+            EXPECT_TRUE(later.ReadBeforeDraw(pics[i].texture));
+            EXPECT_EQ(Shown(pics[i]), expected[static_cast<size_t>(i)]) << "page " << i;
+            EXPECT_TRUE(later.ReadBeforeDraw(pics[i].texture)) << "read once, then ready";
+        }
+        later.EndFrame();
+        // A page let go of before it was drawn is read when it is next drawn.
+        later.ReleasePixels();
+        later.BeginFrame();
+        ImageCache::Picture first = later.Lookup(Name(0), 40, 20);
+        EXPECT_TRUE(later.FinishPages());
+        EXPECT_TRUE(later.ReleaseTextureNow(first.texture));
+        later.EndFrame();
+        EXPECT_EQ(DrawAll(later, &finished), expected);
+        EXPECT_TRUE(finished);
+        EXPECT_EQ(later.rasterizations(), 0u);
+    }
+}
+
 TEST_F(PagesOnWorkers, ADamagedPageIsLoggedAndItsPicturesRasterizedAsWhenReadAtOnce) {
     PackPages();
     // The middle page's compressed pixels are damaged; its header is whole.
@@ -554,10 +603,11 @@ TEST_F(PagesOnWorkers, ADamagedPageIsLoggedAndItsPicturesRasterizedAsWhenReadAtO
         size_t warnings = 0;
         uint64_t rasterizations = 0;
     };
-    auto run = [&](int threads, bool expectAgain) {
+    auto run = [&](int threads, bool expectAgain, bool readWhenDrawn = false) {
         Velqua::Engine::LogCapture log(Velqua::Engine::LogLevel::Warning);
         ImageCache cache(renderer, dir.str());
         cache.SetPageThreads(threads);
+        cache.SetReadPagesWhenDrawn(readWhenDrawn);
         bool finished = false;
         Run r;
         r.shown = DrawAll(cache, &finished);
@@ -573,11 +623,20 @@ TEST_F(PagesOnWorkers, ADamagedPageIsLoggedAndItsPicturesRasterizedAsWhenReadAtO
         return r;
     };
     const Run once = run(0, false);
-    const Run workers = run(3, true);
     EXPECT_EQ(once.rasterizations, 1u) << "the damaged page's picture comes from its SVG";
-    EXPECT_EQ(workers.rasterizations, once.rasterizations);
-    EXPECT_EQ(workers.warnings, once.warnings);
-    EXPECT_EQ(workers.shown, once.shown);
+    // Found damaged on a worker, or when about to be drawn: the frame is recorded again.
+    const struct {
+        const char* name;
+        int threads;
+        bool readWhenDrawn;
+    } kCases[] = {{"on workers", 3, false}, {"when drawn", 0, true}, {"when drawn, workers idle", 3, true}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const Run other = run(c.threads, true, c.readWhenDrawn);
+        EXPECT_EQ(other.rasterizations, once.rasterizations);
+        EXPECT_EQ(other.warnings, once.warnings);
+        EXPECT_EQ(other.shown, once.shown);
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <tuple>
 #include <vector>
 
 #include "backends/common/FontLibrary.h"
@@ -464,7 +465,10 @@ TEST(FontSizes, FacesKeptPerSizeDrawWhatAFreshFaceDraws) {
 // A page that turns out damaged while a worker reads it: the frame is recorded again and
 // shows what it shows when pages are read on the drawing thread (the picture rasterized from
 // its SVG, the page named in the log), whether pages are read on workers or not.
-class HeadlessPages : public Velqua::Test::UiFixture, public ::testing::WithParamInterface<int> {};
+// A display letting go of its pictures after each frame reads each page just before its
+// first draw, and finds the damage there.
+class HeadlessPages : public Velqua::Test::UiFixture,
+                      public ::testing::WithParamInterface<std::tuple<int, bool>> {};
 
 TEST_P(HeadlessPages, ADamagedPageEndsWithThePictureRasterizedAndThePageLogged) {
     Velqua::Test::TempDir dir;
@@ -499,7 +503,8 @@ TEST_P(HeadlessPages, ADamagedPageEndsWithThePictureRasterizedAndThePageLogged) 
     HeadlessDisplay display(1080, 1920, dir.str());
     ASSERT_TRUE(display.ok());
     display.Install();
-    display.renderer().images().SetPageThreads(GetParam());
+    display.renderer().images().SetPageThreads(std::get<0>(GetParam()));
+    display.SetHoldPicturesBetweenFrames(std::get<1>(GetParam()));
     GameObject* canvas = MakeCanvas();
     auto* img = MakeRectAt("pic", canvas, 540, 960, 40, 20)->AddComponent<Image>();
     img->SetSprite(Sprite::Load("pic.svg"));
@@ -512,5 +517,6 @@ TEST_P(HeadlessPages, ADamagedPageEndsWithThePictureRasterizedAndThePageLogged) 
     EXPECT_EQ(log.Count(LogLevel::Warning), 1u) << "logged once";
 }
 
-// Pages read on the drawing thread, and on workers.
-INSTANTIATE_TEST_SUITE_P(Threads, HeadlessPages, ::testing::Values(0, 2));
+// Pages read on the drawing thread, and on workers; held between frames, and let go of.
+INSTANTIATE_TEST_SUITE_P(Threads, HeadlessPages,
+                         ::testing::Combine(::testing::Values(0, 2), ::testing::Bool()));
