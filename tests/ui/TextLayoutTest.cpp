@@ -221,6 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"<color=#ff0000>red words</color> and plain ones wrap alike", 180, 160, 1, kWrap, kTruncate},
         FitCase{"overlapping lines with a negative spacing", 150, 60, -0.5f, kWrap, kTruncate},
         FitCase{"lines stacked at one baseline", 150, 60, 0, kWrap, kTruncate},
+        FitCase{"lines rising above the first let more of them in", 100, 30, -1, kWrap, kTall},
         FitCase{"a single line that is never wrapped\nand a second", 300, 90, 1, kOverflow, kTruncate},
         FitCase{"nothing fits this box at all", 10, 3, 1, kWrap, kTruncate},
         FitCase{"", 100, 40, 1, kWrap, kTruncate}));
