@@ -1,8 +1,13 @@
 #include "backends/common/FontLibrary.h"
 
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 
 #include "engine/core/Log.h"
@@ -66,8 +71,10 @@ FontLibrary::FontLibrary(std::string fontsDir) : _fontsDir(std::move(fontsDir)) 
 }
 
 FontLibrary::~FontLibrary() {
-    for (auto& [file, ff] : _open)
+    for (auto& [file, ff] : _open) {
         for (auto& face : ff.faces) TTF_CloseFont(face.font);
+        if (ff.mapped) ::munmap(const_cast<void*>(ff.mapped), ff.mappedSize);
+    }
     if (_ttfInit) TTF_Quit();
 }
 
@@ -160,7 +167,7 @@ TTF_Font* FontLibrary::Open(const std::string& file, int px) {
     const bool again = std::find(ff.seen.begin(), ff.seen.end(), px) != ff.seen.end();
     if (!again) ff.seen.push_back(px);
     if (ff.faces.empty() || (again && ff.faces.size() < _sizesKept)) {
-        if (TTF_Font* f = TTF_OpenFont(file.c_str(), px)) {
+        if (TTF_Font* f = OpenNewFace(ff, file, px)) {
             TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
             ff.faces.push_back({f, px, ++_uses});
             return f;
@@ -183,6 +190,30 @@ TTF_Font* FontLibrary::Open(const std::string& file, int px) {
     face.px = px;
     face.lastUse = ++_uses;
     return face.font;
+}
+
+TTF_Font* FontLibrary::OpenNewFace(FileFaces& ff, const std::string& file, int px) {
+    if (!ff.mapTried) {
+        ff.mapTried = true;
+        int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            struct stat st {};
+            if (::fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size <= INT_MAX) {
+                void* p = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+                if (p != MAP_FAILED) {
+                    ff.mapped = p;
+                    ff.mappedSize = static_cast<size_t>(st.st_size);
+                }
+            }
+            ::close(fd);
+        }
+    }
+    if (ff.mapped) {
+        // The stream is closed with the face (also when the face cannot be opened).
+        if (SDL_RWops* rw = SDL_RWFromConstMem(ff.mapped, static_cast<int>(ff.mappedSize)))
+            return TTF_OpenFontRW(rw, 1, px);
+    }
+    return TTF_OpenFont(file.c_str(), px);
 }
 
 TTF_Font* FontLibrary::AnyFace(const std::string& file, int px) {

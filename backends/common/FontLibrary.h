@@ -79,7 +79,14 @@ private:
         bool failed = false;  // the file could not be opened (not tried again)
         std::vector<OpenFace> faces;
         std::vector<int> seen;  // sizes asked for so far
+        // The file mapped into memory, shared by its faces (FreeType reads glyphs from it
+        // without a seek and a read each); null when it could not be mapped.
+        const void* mapped = nullptr;
+        size_t mappedSize = 0;
+        bool mapTried = false;
     };
+    // A new face of the file at px, read from its mapping (or from the file when it has none).
+    TTF_Font* OpenNewFace(FileFaces& ff, const std::string& file, int px);
     std::map<std::string, FileFaces> _open;  // by file
     size_t _sizesKept = kDefaultSizesKept;
     uint64_t _uses = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <optional>
 
 #include "engine/util/Utf8.h"
@@ -82,10 +83,24 @@ struct RawLine {
     size_t begin = 0, end = 0;  // chars [begin, end), trailing spaces excluded
 };
 
-// Breaks the characters into lines no wider than maxWidth (when wrapping).
+// Breaks the characters into lines no wider than maxWidth (when wrapping). With
+// tooManyLines, it gives up (returning nothing, gaveUp set) as soon as the text is sure not
+// to fit: a word had to be broken, or the lines it is sure to take are more than tooManyLines
+// allows.
+template <class TooMany>
 std::vector<RawLine> BreakLines(const std::vector<StyledChar>& chars, const TextSettings& s, int size,
-                                TextMeasurer& m, bool wrap, float maxWidth, bool& brokeWord) {
+                                TextMeasurer& m, bool wrap, float maxWidth, bool& brokeWord,
+                                const TooMany* tooManyLines, bool& gaveUp) {
     std::vector<RawLine> lines;
+    // Paragraphs after the current one: each takes at least a line.
+    size_t parasAfter = 0;
+    if (tooManyLines) {
+        for (const StyledChar& c : chars) parasAfter += c.c == '\n';
+        if ((*tooManyLines)(parasAfter + 1)) {
+            gaveUp = true;
+            return {};
+        }
+    }
     const StyledChar* base = chars.data();
     auto width = [&](size_t b, size_t e) { return MeasureChars(base + b, base + e, s, size, m); };
     auto trimEnd = [&](size_t b, size_t e) {
@@ -129,10 +144,19 @@ std::vector<RawLine> BreakLines(const std::vector<StyledChar>& chars, const Text
                     // The word goes to a new line.
                     lines.push_back({lineStart, trimEnd(lineStart, lineEnd)});
                     lineStart = lineEnd = pos;
+                    // That word ends up on a line of its own or is broken.
+                    if (tooManyLines && (*tooManyLines)(lines.size() + 1 + parasAfter)) {
+                        gaveUp = true;
+                        return {};
+                    }
                     continue;
                 }
                 // The word alone is too wide: break it between characters.
                 brokeWord = true;
+                if (tooManyLines) {
+                    gaveUp = true;
+                    return {};
+                }
                 size_t cut = pos + 1;
                 while (cut < wordEnd && width(lineStart, cut + 1) <= maxWidth + 0.01f) ++cut;
                 lines.push_back({lineStart, cut});
@@ -144,20 +168,43 @@ std::vector<RawLine> BreakLines(const std::vector<StyledChar>& chars, const Text
         }
         if (paraEnd >= n) break;
         i = paraEnd + 1;
+        if (tooManyLines) {
+            --parasAfter;
+            if ((*tooManyLines)(lines.size() + 1 + parasAfter)) {
+                gaveUp = true;
+                return {};
+            }
+        }
     }
     return lines;
 }
 
-TextLayout LayoutAt(const std::vector<StyledChar>& chars, const TextSettings& s, int size, TextMeasurer& m) {
+// With probe, a layout sure not to fit the box comes back with fits false and nothing else
+// (lines, width, height and truncated unset); one that fits is laid out in full.
+TextLayout LayoutAt(const std::vector<StyledChar>& chars, const TextSettings& s, int size, TextMeasurer& m,
+                    bool probe = false) {
     TextLayout out;
     out.fontSize = size;
     out.metrics = m.Metrics(s.font, size);
     bool wrap = s.horizontalOverflow == HorizontalWrapMode::Wrap;
     bool brokeWord = false;
-    auto raw = BreakLines(chars, s, size, m, wrap, s.boxSize.x, brokeWord);
 
     float step = out.metrics.lineHeight * s.lineSpacing;
     float lh = out.metrics.lineHeight;
+    // Whether count lines are too tall for the box, as the fit below decides it; the height
+    // of lines only grows with their number when the step is finite and not negative.
+    auto tooManyLines = [&](size_t count) {
+        float allHeight = (count - 1) * step + lh;
+        return !(allHeight <= s.boxSize.y + 0.01f);
+    };
+    const bool canGiveUp = probe && std::isfinite(step) && step >= 0 && std::isfinite(lh);
+    bool gaveUp = false;
+    auto raw = BreakLines(chars, s, size, m, wrap, s.boxSize.x, brokeWord,
+                          canGiveUp ? &tooManyLines : nullptr, gaveUp);
+    if (gaveUp) {
+        out.fits = false;
+        return out;
+    }
     size_t visible = raw.size();
     if (s.verticalOverflow == VerticalWrapMode::Truncate) {
         visible = 0;
@@ -261,7 +308,7 @@ TextLayout TextLayout::Build(std::string_view text, const TextSettings& s, TextM
     if (!best.fits) return best;
     while (lo < hi) {
         int mid = (lo + hi + 1) / 2;
-        TextLayout t = LayoutAt(chars, s, mid, m);
+        TextLayout t = LayoutAt(chars, s, mid, m, /*probe=*/true);
         if (t.fits) {
             lo = mid;
             best = std::move(t);

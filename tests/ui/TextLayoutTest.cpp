@@ -148,6 +148,84 @@ TEST(TextLayoutBox, BestFitTakesTheLargestSizeThatFits) {
     EXPECT_FALSE(none.fits);
 }
 
+// Best fit tries sizes as a binary search would with a full layout at each: the size it
+// settles on and the layout it returns are those, however early it drops a size that
+// cannot fit.
+struct FitCase {
+    const char* text;
+    float w, h;
+    float lineSpacing;
+    HorizontalWrapMode wrap;
+    VerticalWrapMode vertical;
+};
+
+class BestFitSearch : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(BestFitSearch, SettlesWhereFullLayoutsWould) {
+    const FitCase& c = GetParam();
+    FixedMeasurer m;
+    TextSettings s = Box(c.w, c.h);
+    s.lineSpacing = c.lineSpacing;
+    s.horizontalOverflow = c.wrap;
+    s.verticalOverflow = c.vertical;
+    s.bestFitMinSize = 6;
+    s.bestFitMaxSize = 64;
+    auto at = [&](int size) {
+        TextSettings one = s;
+        one.fontSize = size;
+        return TextLayout::Build(c.text, one, m);
+    };
+    int lo = s.bestFitMinSize, hi = s.bestFitMaxSize;
+    if (at(lo).fits) {
+        while (lo < hi) {
+            int mid = (lo + hi + 1) / 2;
+            if (at(mid).fits)
+                lo = mid;
+            else
+                hi = mid - 1;
+        }
+    }
+    s.bestFit = true;
+    TextLayout fitted = TextLayout::Build(c.text, s, m);
+    TextLayout expected = at(lo);
+    EXPECT_EQ(fitted.fontSize, lo) << c.text;
+    EXPECT_EQ(fitted.fits, expected.fits);
+    EXPECT_EQ(fitted.truncated, expected.truncated);
+    EXPECT_FLOAT_EQ(fitted.width, expected.width);
+    EXPECT_FLOAT_EQ(fitted.height, expected.height);
+    ASSERT_EQ(fitted.lines.size(), expected.lines.size()) << c.text;
+    for (size_t i = 0; i < fitted.lines.size(); ++i) {
+        EXPECT_FLOAT_EQ(fitted.lines[i].top, expected.lines[i].top);
+        ASSERT_EQ(fitted.lines[i].runs.size(), expected.lines[i].runs.size());
+        for (size_t r = 0; r < fitted.lines[i].runs.size(); ++r) {
+            EXPECT_EQ(fitted.lines[i].runs[r].utf8, expected.lines[i].runs[r].utf8);
+            EXPECT_FLOAT_EQ(fitted.lines[i].runs[r].x, expected.lines[i].runs[r].x);
+        }
+    }
+}
+
+constexpr auto kWrap = HorizontalWrapMode::Wrap;
+constexpr auto kOverflow = HorizontalWrapMode::Overflow;
+constexpr auto kTruncate = VerticalWrapMode::Truncate;
+constexpr auto kTall = VerticalWrapMode::Overflow;
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, BestFitSearch,
+    ::testing::Values(
+        FitCase{"one line", 400, 60, 1, kWrap, kTruncate},
+        FitCase{"words that wrap onto a few lines in a narrow box", 200, 150, 1, kWrap, kTruncate},
+        FitCase{"words that wrap onto a few lines in a narrow box", 200, 150, 1, kWrap, kTall},
+        FitCase{"first\nsecond\nthird\nfourth", 300, 120, 1, kWrap, kTruncate},
+        FitCase{"first\n\nthird after an empty one", 300, 200, 1.5f, kWrap, kTruncate},
+        FitCase{"anunbreakablewordthatnevergetsaline of its own", 240, 300, 1, kWrap, kTruncate},
+        FitCase{"<color=#ff0000>red words</color> and plain ones wrap alike", 180, 160, 1, kWrap, kTruncate},
+        FitCase{"overlapping lines with a negative spacing", 150, 60, -0.5f, kWrap, kTruncate},
+        FitCase{"lines stacked at one baseline", 150, 60, 0, kWrap, kTruncate},
+        FitCase{"lines rising above the first let more of them in", 100, 30, -1, kWrap, kTall},
+        FitCase{"a single line that is never wrapped\nand a second", 300, 90, 1, kOverflow, kTruncate},
+        FitCase{"nothing fits this box at all", 10, 3, 1, kWrap, kTruncate},
+        FitCase{"", 100, 40, 1, kWrap, kTruncate}));
+
 TEST(TextLayoutBox, MalformedUtf8StillLaysOut) {
     FixedMeasurer m;
     auto t = TextLayout::Build(std::string("ok\xff\xfe"
