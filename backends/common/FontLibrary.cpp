@@ -193,7 +193,7 @@ TTF_Font* FontLibrary::Open(const std::string& file, int px) {
 }
 
 TTF_Font* FontLibrary::OpenNewFace(FileFaces& ff, const std::string& file, int px) {
-    if (!ff.mapTried) {
+    if (!ff.mapTried && _mapFiles) {
         ff.mapTried = true;
         int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd >= 0) {

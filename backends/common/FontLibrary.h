@@ -58,6 +58,11 @@ public:
     size_t facesOpen() const;
     static constexpr size_t kDefaultSizesKept = 24;
 
+    // Whether faces read their file through a mapping of it (glyphs without a seek and a
+    // read each; the pages read count as the process's own memory) or through the file
+    // (slower glyph loads, nothing held). Faces already open keep the way they were opened.
+    void SetMapFiles(bool map) { _mapFiles = map; }
+
 private:
     // The file's face at px; null when the file cannot be opened or sized.
     TTF_Font* Open(const std::string& file, int px);
@@ -89,6 +94,7 @@ private:
     TTF_Font* OpenNewFace(FileFaces& ff, const std::string& file, int px);
     std::map<std::string, FileFaces> _open;  // by file
     size_t _sizesKept = kDefaultSizesKept;
+    bool _mapFiles = true;
     uint64_t _uses = 0;
     bool _ttfInit = false;
 };

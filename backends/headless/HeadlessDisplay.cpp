@@ -35,6 +35,7 @@ void HeadlessDisplay::CreateOutput() {
     _sdl->images().SetCutFromPages(!_holdPictures);
     _sdl->SetReleasePicturesAfterLastDraw(!_holdPictures);
     _sdl->fonts().SetSizesKept(_holdPictures ? FontLibrary::kDefaultSizesKept : 1);
+    _sdl->fonts().SetMapFiles(_holdPictures);
     _failed = false;
 }
 
@@ -69,6 +70,7 @@ void HeadlessDisplay::SetHoldPicturesBetweenFrames(bool hold) {
         _sdl->images().SetCutFromPages(!hold);
         _sdl->SetReleasePicturesAfterLastDraw(!hold);
         _sdl->fonts().SetSizesKept(hold ? FontLibrary::kDefaultSizesKept : 1);
+        _sdl->fonts().SetMapFiles(hold);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "backends/common/FontLibrary.h"
@@ -417,15 +418,19 @@ TEST(FontSizes, OneFaceServesEverySizeAsAFreshOneWould) {
     }
 }
 
-// Faces kept open per size, however many are kept, measure and draw exactly what a face
-// opened afresh at the size does: the same widths, metrics and pixels, in any order of sizes
-// (sizes coming back after others took their faces included).
+// Faces kept open per size, however many are kept, and whether they read their file through
+// a mapping or from the file, measure and draw exactly what a face opened afresh at the size
+// does: the same widths, metrics and pixels, in any order of sizes (sizes coming back after
+// others took their faces included).
 TEST(FontSizes, FacesKeptPerSizeDrawWhatAFreshFaceDraws) {
     const std::string texts[] = {"Velqua 정원 42", "Every tap makes your cat grow", "고양이 ×3"};
     const int sizes[] = {20, 64, 20, 33, 97, 64, 12, 33, 20, 41};
-    for (size_t kept : {size_t{1}, size_t{3}, Velqua::Engine::Backend::FontLibrary::kDefaultSizesKept}) {
-        SCOPED_TRACE(kept);
+    for (auto [kept, mapped] : {std::pair{size_t{1}, true}, std::pair{size_t{3}, true},
+                                std::pair{Velqua::Engine::Backend::FontLibrary::kDefaultSizesKept, true},
+                                std::pair{size_t{1}, false}, std::pair{size_t{3}, false}}) {
+        SCOPED_TRACE(testing::Message() << kept << (mapped ? " sizes, mapped" : " sizes, from the file"));
         Velqua::Engine::Backend::FontLibrary shared("");
+        shared.SetMapFiles(mapped);
         if (!shared.HasFonts(Font())) GTEST_SKIP() << "no font installed";
         shared.SetSizesKept(kept);
         for (int px : sizes) {
