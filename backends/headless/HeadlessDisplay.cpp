@@ -32,11 +32,17 @@ void HeadlessDisplay::CreateOutput() {
     // Text and pictures can be measured at once; the pixels come with the first drawing.
     _sdl = std::make_unique<SdlRenderer>(nullptr, _packagedDataPath);
     _sdl->SetOutputSize(_width, _height);
+    ApplyHolding();
+    _failed = false;
+}
+
+void HeadlessDisplay::ApplyHolding() {
+    // Letting go of pictures between frames: small pictures are cut from their pages, each
+    // texture goes after its last draw, one face per font file, fonts read from their files.
     _sdl->images().SetCutFromPages(!_holdPictures);
     _sdl->SetReleasePicturesAfterLastDraw(!_holdPictures);
     _sdl->fonts().SetSizesKept(_holdPictures ? FontLibrary::kDefaultSizesKept : 1);
     _sdl->fonts().SetMapFiles(_holdPictures);
-    _failed = false;
 }
 
 void HeadlessDisplay::DestroyOutput() {
@@ -66,12 +72,7 @@ bool HeadlessDisplay::EnsurePixels() {
 
 void HeadlessDisplay::SetHoldPicturesBetweenFrames(bool hold) {
     _holdPictures = hold;
-    if (_sdl) {
-        _sdl->images().SetCutFromPages(!hold);
-        _sdl->SetReleasePicturesAfterLastDraw(!hold);
-        _sdl->fonts().SetSizesKept(hold ? FontLibrary::kDefaultSizesKept : 1);
-        _sdl->fonts().SetMapFiles(hold);
-    }
+    if (_sdl) ApplyHolding();
 }
 
 void HeadlessDisplay::Resize(int width, int height) {

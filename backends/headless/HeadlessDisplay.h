@@ -58,6 +58,8 @@ public:
 
 private:
     void CreateOutput();
+    // Sets the renderer's holding of pictures and fonts to _holdPictures.
+    void ApplyHolding();
     void DestroyOutput();
     // The surface and the software renderer on it, made when first needed.
     bool EnsurePixels();

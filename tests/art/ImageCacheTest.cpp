@@ -101,14 +101,19 @@ protected:
     static constexpr const char* kSvg =
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"20\">"
         "<rect width=\"40\" height=\"20\" fill=\"#0af\"/></svg>";
+    // The picture rasterized at width 46, as the atlas holds it; null when it cannot be.
+    static SDL_Surface* RasterAt46() {
+        SDL_RWops* rw = SDL_RWFromConstMem(kSvg, static_cast<int>(std::strlen(kSvg)));
+        SDL_Surface* raster = IMG_LoadSizedSVG_RW(rw, 46, 0);
+        SDL_RWclose(rw);
+        return raster;
+    }
     // A page (64 x 48 unless told) with the picture rasterized at width 46 at (7, 5).
     void Pack(const std::string& crcText, bool writePage = true, const std::string& extra = {},
               int pageW = 64, int pageH = 48) {
         Write("pic.svg", kSvg);
         std::filesystem::create_directories(dir.path() / "atlas");
-        SDL_RWops* rw = SDL_RWFromConstMem(kSvg, static_cast<int>(std::strlen(kSvg)));
-        SDL_Surface* raster = IMG_LoadSizedSVG_RW(rw, 46, 0);
-        SDL_RWclose(rw);
+        SDL_Surface* raster = RasterAt46();
         ASSERT_NE(raster, nullptr);
         rasterH = raster->h;
         SDL_Surface* page = SDL_CreateRGBSurfaceWithFormat(0, pageW, pageH, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -447,9 +452,7 @@ protected:
     static std::string Name(int i) { return "pic" + std::to_string(i) + ".svg"; }
     void PackPages() {
         std::filesystem::create_directories(dir.path() / "atlas");
-        SDL_RWops* rw = SDL_RWFromConstMem(kSvg, static_cast<int>(std::strlen(kSvg)));
-        SDL_Surface* raster = IMG_LoadSizedSVG_RW(rw, 46, 0);
-        SDL_RWclose(rw);
+        SDL_Surface* raster = RasterAt46();
         ASSERT_NE(raster, nullptr);
         rasterH = raster->h;
         SDL_FreeSurface(raster);
