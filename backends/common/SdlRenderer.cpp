@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <unordered_map>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -94,6 +95,53 @@ bool Empty(const SDL_Rect& r) {
     return r.w <= 0 || r.h <= 0;
 }
 
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect r{};
+    SDL_UnionRect(&a, &b, &r);
+    return r;
+}
+
+// Overlapping or sharing an edge.
+bool Touch(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
+}
+
+bool Overlap(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+long Area(const SDL_Rect& r) {
+    return Empty(r) ? 0 : static_cast<long>(r.w) * r.h;
+}
+
+// Rectangles to draw again, none overlapping: one that touches others takes them in.
+void AddArea(std::vector<SDL_Rect>& areas, SDL_Rect r) {
+    if (Empty(r)) return;
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t k = 0; k < areas.size(); ++k)
+            if (Touch(areas[k], r)) {
+                r = Union(r, areas[k]);
+                areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(k));
+                merged = true;
+                break;
+            }
+    }
+    areas.push_back(r);
+}
+
+// A frame redrawn in more rectangles than this, or over more of the output, is drawn whole.
+constexpr size_t kMaxChangedAreas = 24;
+constexpr double kWholeShare = 0.6;
+// A drawing found this far ahead in the last frame's order counts as new (and the ones
+// skipped stay to be found).
+constexpr size_t kMatchAhead = 32;
+
 // Output pixels a set of points may change.
 SDL_Rect BoundsOf(float x0, float y0, float x1, float y1) {
     int l = static_cast<int>(std::floor(x0)) - kBoundsMargin,
@@ -118,6 +166,7 @@ void SdlRenderer::AttachRenderer(SDL_Renderer* renderer, SDL_Surface* surface) {
     if (_renderer || !renderer) return;
     _renderer = renderer;
     _surface = surface;
+    _lastDrawnValid = false;
     _images.SetRenderer(renderer);
     if (!_releaseAfterLastDraw && ScaledCopies::Supports(renderer))
         _copies = std::make_unique<ScaledCopies>(CopiesBudget());
@@ -131,6 +180,7 @@ void SdlRenderer::SetReleasePicturesAfterLastDraw(bool release) {
     // Each page is then read just before its first draw, after the pages drawn before it
     // went: a frame holds its pages one after another.
     _images.SetReadPagesWhenDrawn(release);
+    _lastDrawnValid = false;
     if (release)
         _copies.reset();
     else if (!_copies && _renderer && ScaledCopies::Supports(_renderer))
@@ -174,6 +224,16 @@ void SdlRenderer::SetOutputSize(int width, int height) {
     }
     Screen::SetVisibleRect(_visible);
     if (_copies) _copies->SetBudget(CopiesBudget());
+    _lastDrawnValid = false;
+}
+
+void SdlRenderer::SetRedrawChangesOnly(bool on) {
+    _redrawChangesOnly = on;
+    _lastDrawnValid = false;
+}
+
+bool SdlRenderer::redrawsChangesOnly() const {
+    return _redrawChangesOnly && _renderer && _surface && _copies && !_releaseAfterLastDraw;
 }
 
 size_t SdlRenderer::CopiesBudget() const {
@@ -210,26 +270,25 @@ void SdlRenderer::Record(Command c) {
     _frameCommands.push_back(std::move(c));
 }
 
-void SdlRenderer::Replay(const Command& c) {
+bool SdlRenderer::Replay(const Command& c, const SDL_Rect& clip, const SDL_Rect* within) {
     switch (c.kind) {
         case Command::Kind::Fill:
             SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
             SDL_SetRenderDrawColor(_renderer, c.color.r, c.color.g, c.color.b, c.color.a);
             SDL_RenderFillRectF(_renderer, &c.dst);
             SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
-            return;
-        case Command::Kind::Copy:
-            if (_copies) {
-                // SDL places the copy at its truncated corner and size.
-                const SDL_Rect dst{static_cast<int>(c.dst.x), static_cast<int>(c.dst.y),
-                                   static_cast<int>(c.dst.w), static_cast<int>(c.dst.h)};
-                SDL_Rect src = c.src;
-                if (src.w <= 0) {
-                    src = {0, 0, 0, 0};
-                    SDL_QueryTexture(c.texture, nullptr, nullptr, &src.w, &src.h);
-                }
-                if (_copies->Draw(_renderer, c.texture, src, dst, c.clip, c.color, c.opaque)) return;
+            return true;
+        case Command::Kind::Copy: {
+            SDL_Rect src = c.src;
+            if (src.w <= 0) {
+                src = {0, 0, 0, 0};
+                SDL_QueryTexture(c.texture, nullptr, nullptr, &src.w, &src.h);
             }
+            // SDL places the copy at its truncated corner and size.
+            const SDL_Rect dst{static_cast<int>(c.dst.x), static_cast<int>(c.dst.y),
+                               static_cast<int>(c.dst.w), static_cast<int>(c.dst.h)};
+            if (_copies && _copies->Draw(_renderer, c.texture, src, dst, c.clip, c.color, c.opaque, within))
+                return true;
             SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
             SDL_SetTextureAlphaMod(c.texture, c.color.a);
             // An opaque picture at full alpha blends to its own pixels: copied without
@@ -240,9 +299,16 @@ void SdlRenderer::Replay(const Command& c) {
             // Textures rest blended (the copy took its mode with it): a kept stretched copy of an
             // opaque picture is made the next time it is drawn at this size.
             SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
-            return;
+            if (!within || (src.w == dst.w && src.h == dst.h)) return true;
+            // SDL stretched what the clip rectangle left of it: the same samples when that is
+            // all it shows, or when it lies past the output's edge (stretched whole first).
+            int ow = 0, oh = 0;
+            SDL_GetRendererOutputSize(_renderer, &ow, &oh);
+            return Contains(*within, Intersect(dst, c.clip)) || dst.x < 0 || dst.y < 0 ||
+                   dst.x + dst.w > ow || dst.y + dst.h > oh;
+        }
         case Command::Kind::Geometry:
-            if (c.rectangle && BlendRectangle(c)) return;
+            if (c.rectangle && BlendRectangle(c, clip)) return true;
             if (c.texture) {
                 SDL_SetTextureColorMod(c.texture, 255, 255, 255);
                 SDL_SetTextureAlphaMod(c.texture, 255);
@@ -250,11 +316,12 @@ void SdlRenderer::Replay(const Command& c) {
             }
             SDL_RenderGeometry(_renderer, c.texture, c.vertices.data(), static_cast<int>(c.vertices.size()),
                                c.indices.data(), static_cast<int>(c.indices.size()));
-            return;
+            return true;
     }
+    return true;
 }
 
-bool SdlRenderer::BlendRectangle(const Command& c) {
+bool SdlRenderer::BlendRectangle(const Command& c, const SDL_Rect& clip) {
     // SDL's software renderer draws such a shape as a filled rectangle, blended pixel by
     // pixel with its draw colour: each channel becomes (255 - a) * d / 255 + c * a / 255
     // (alpha: (255 - a) * d / 255 + a). The same sums are made here, four pixels at a time.
@@ -264,7 +331,7 @@ bool SdlRenderer::BlendRectangle(const Command& c) {
         return false;
     SDL_Rect area{static_cast<int>(c.dst.x), static_cast<int>(c.dst.y), static_cast<int>(c.dst.w),
                   static_cast<int>(c.dst.h)};
-    area = Intersect(Intersect(area, c.clip), SDL_Rect{0, 0, _surface->w, _surface->h});
+    area = Intersect(Intersect(area, clip), SDL_Rect{0, 0, _surface->w, _surface->h});
     if (Empty(area)) return true;
     // What SDL has queued lands first.
     SDL_RenderFlush(_renderer);
@@ -276,6 +343,142 @@ bool SdlRenderer::BlendRectangle(const Command& c) {
         BlendRow(base + static_cast<size_t>(y) * _surface->pitch + static_cast<size_t>(area.x) * 4, area.w,
                  inva, add);
     return true;
+}
+
+SDL_Rect SdlRenderer::Touched(const Command& c) const {
+    SDL_Rect r = c.bounds;
+    if (c.kind != Command::Kind::Geometry || c.rectangle) {
+        // Where SDL puts it: at its truncated corner and size.
+        const SDL_Rect at{static_cast<int>(c.dst.x), static_cast<int>(c.dst.y), static_cast<int>(c.dst.w),
+                          static_cast<int>(c.dst.h)};
+        r = Union(r, Intersect(at, c.clip));
+    }
+    return r;
+}
+
+bool SdlRenderer::DrawsAnyPart(const Command& c) const {
+    switch (c.kind) {
+        case Command::Kind::Fill:
+            return true;
+        case Command::Kind::Copy: {
+            SDL_Rect src = c.src;
+            if (src.w <= 0) {
+                src = {0, 0, 0, 0};
+                SDL_QueryTexture(c.texture, nullptr, nullptr, &src.w, &src.h);
+            }
+            const SDL_Rect dst{static_cast<int>(c.dst.x), static_cast<int>(c.dst.y),
+                               static_cast<int>(c.dst.w), static_cast<int>(c.dst.h)};
+            return _copies && _copies->DrawsAnyPart(_renderer, c.texture, src, dst, c.clip);
+        }
+        case Command::Kind::Geometry: {
+            // Triangles are filled pixel by pixel wherever the clip rectangle cuts them. But
+            // SDL's software renderer copies two textured triangles that make an upright
+            // rectangle, stretching the part the clip leaves.
+            if (!c.texture) return true;
+            const auto& v = c.vertices;
+            for (size_t i = 0; i + 2 < c.indices.size(); i += 3) {
+                const SDL_FPoint& p = v[static_cast<size_t>(c.indices[i])].position;
+                const SDL_FPoint& q = v[static_cast<size_t>(c.indices[i + 1])].position;
+                const SDL_FPoint& r = v[static_cast<size_t>(c.indices[i + 2])].position;
+                const bool sharedX = p.x == q.x || q.x == r.x || r.x == p.x;
+                const bool sharedY = p.y == q.y || q.y == r.y || r.y == p.y;
+                if (sharedX && sharedY) return false;
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+bool SameColor(const SDL_Color& a, const SDL_Color& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+bool SameRect(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+bool SameFRect(const SDL_FRect& a, const SDL_FRect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+bool SameVertex(const SDL_Vertex& a, const SDL_Vertex& b) {
+    return a.position.x == b.position.x && a.position.y == b.position.y && SameColor(a.color, b.color) &&
+           a.tex_coord.x == b.tex_coord.x && a.tex_coord.y == b.tex_coord.y;
+}
+
+}  // namespace
+
+bool SdlRenderer::ChangedAreas(const std::vector<const Command*>& drawings,
+                               std::vector<SDL_Rect>& areas) const {
+    // A drawing is known by its texture's number, colour and place; the same drawing in the
+    // last frame, found in the same order, leaves its pixels as they are.
+    auto keyOf = [](const Command& c) {
+        uint64_t h = static_cast<uint64_t>(c.kind) * 0x9E3779B97F4A7C15ull ^ c.tag;
+        for (int v : {c.bounds.x, c.bounds.y, c.bounds.w, c.bounds.h, c.clip.x, c.clip.y, c.clip.w, c.clip.h})
+            h = (h ^ static_cast<uint32_t>(v)) * 0x100000001B3ull;
+        h = (h ^ (static_cast<uint64_t>(c.color.r) << 24 | static_cast<uint64_t>(c.color.g) << 16 |
+                  static_cast<uint64_t>(c.color.b) << 8 | c.color.a)) *
+            0x100000001B3ull;
+        return h;
+    };
+    auto same = [](const Command& a, const Command& b) {
+        return a.kind == b.kind && a.tag == b.tag && SameColor(a.color, b.color) && SameFRect(a.dst, b.dst) &&
+               SameRect(a.src, b.src) && SameRect(a.bounds, b.bounds) && SameRect(a.clip, b.clip) &&
+               a.opaque == b.opaque && a.opaqueTexture == b.opaqueTexture && a.rectangle == b.rectangle &&
+               a.indices == b.indices && a.vertices.size() == b.vertices.size() &&
+               std::equal(a.vertices.begin(), a.vertices.end(), b.vertices.begin(), SameVertex);
+    };
+    std::unordered_map<uint64_t, std::vector<size_t>> last;
+    last.reserve(_lastDrawn.size());
+    for (size_t j = 0; j < _lastDrawn.size(); ++j) last[keyOf(_lastDrawn[j])].push_back(j);
+    std::vector<char> kept(_lastDrawn.size(), 0);
+    size_t next = 0;  // drawings of the last frame before this are passed
+    for (const Command* c : drawings) {
+        bool found = false;
+        if (auto it = last.find(keyOf(*c)); it != last.end()) {
+            for (size_t j : it->second) {
+                if (j < next || kept[j]) continue;
+                if (j - next > kMatchAhead) break;
+                if (!same(*c, _lastDrawn[j])) continue;
+                kept[j] = 1;
+                next = j + 1;
+                found = true;
+                break;
+            }
+        }
+        if (!found) AddArea(areas, Touched(*c));
+        if (areas.size() > kMaxChangedAreas) return false;
+    }
+    for (size_t j = 0; j < _lastDrawn.size(); ++j)
+        if (!kept[j]) AddArea(areas, Touched(_lastDrawn[j]));
+    // A drawing that cannot be drawn in part is drawn whole wherever any of it is drawn.
+    std::vector<const Command*> wholeOnly;
+    for (const Command* c : drawings)
+        if (!DrawsAnyPart(*c)) wholeOnly.push_back(c);
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const Command* c : wholeOnly) {
+            const SDL_Rect t = Touched(*c);
+            for (const SDL_Rect& a : areas)
+                if (Overlap(a, t) && !Contains(a, t)) {
+                    AddArea(areas, t);
+                    grew = true;
+                    break;
+                }
+            if (areas.size() > kMaxChangedAreas) return false;
+        }
+    }
+    const SDL_Rect output{0, 0, _outputW, _outputH};
+    long pixels = 0;
+    for (SDL_Rect& a : areas) {
+        a = Intersect(a, output);
+        pixels += Area(a);
+    }
+    std::erase_if(areas, Empty);
+    return static_cast<double>(pixels) <= kWholeShare * static_cast<double>(Area(output));
 }
 
 void SdlRenderer::EndFrame() {
@@ -307,29 +510,59 @@ void SdlRenderer::EndFrame() {
         break;
     }
     if (_renderer) {
+        std::vector<const Command*> drawings;
+        drawings.reserve(n);
+        for (size_t i = 0; i < n; ++i) {
+            if (!visible[i]) continue;
+            Command& c = _frameCommands[i];
+            if (c.texture) c.tag = ScaledCopies::TagOf(c.texture);
+            drawings.push_back(&c);
+        }
+        const SDL_Rect output{0, 0, _outputW, _outputH};
+        std::vector<SDL_Rect> areas;
+        const bool changesOnly = redrawsChangesOnly() && _lastDrawnValid && _surface->w == _outputW &&
+                                 _surface->h == _outputH && ChangedAreas(drawings, areas);
+        if (!changesOnly) areas.assign(1, output);
+        _stats.whole = !changesOnly;
+        _stats.rects = changesOnly ? static_cast<int>(areas.size()) : 0;
+        for (const SDL_Rect& a : areas) _stats.pixels += Area(a);
         // Where each texture is drawn for the last time, when textures go as soon as drawn.
         std::unordered_map<SDL_Texture*, size_t> lastDraw;
         if (_releaseAfterLastDraw)
-            for (size_t i = 0; i < n; ++i)
-                if (visible[i] && _frameCommands[i].texture) lastDraw[_frameCommands[i].texture] = i;
-        for (size_t i = 0; i < n; ++i) {
-            if (!visible[i]) continue;
-            const Command& c = _frameCommands[i];
-            if (!_images.ReadBeforeDraw(c.texture)) {
-                // Its page could not be read that way: the frame is recorded and drawn again
-                // with the page read the usual way.
-                SDL_RenderSetClipRect(_renderer, nullptr);
-                _frameCommands.clear();
-                _recordAgain = true;
-                return;
+            for (size_t k = 0; k < drawings.size(); ++k)
+                if (drawings[k]->texture) lastDraw[drawings[k]->texture] = k;
+        bool exact = true;
+        for (const SDL_Rect& a : areas) {
+            for (size_t k = 0; k < drawings.size(); ++k) {
+                const Command& c = *drawings[k];
+                const SDL_Rect clip = changesOnly ? Intersect(c.clip, a) : c.clip;
+                if (changesOnly && (Empty(clip) || !Overlap(Touched(c), a))) continue;
+                if (!_images.ReadBeforeDraw(c.texture)) {
+                    // Its page could not be read that way: the frame is recorded and drawn again
+                    // with the page read the usual way.
+                    SDL_RenderSetClipRect(_renderer, nullptr);
+                    _frameCommands.clear();
+                    _lastDrawn.clear();
+                    _lastDrawnValid = false;
+                    _recordAgain = true;
+                    return;
+                }
+                SDL_RenderSetClipRect(_renderer, &clip);
+                exact = Replay(c, clip, changesOnly ? &a : nullptr) && exact;
+                ++_stats.drawn;
+                if (_releaseAfterLastDraw && c.texture && lastDraw[c.texture] == k)
+                    _images.ReleaseTextureNow(c.texture);
             }
-            SDL_RenderSetClipRect(_renderer, &c.clip);
-            Replay(c);
-            ++_stats.drawn;
-            if (_releaseAfterLastDraw && c.texture && lastDraw[c.texture] == i)
-                _images.ReleaseTextureNow(c.texture);
         }
         SDL_RenderSetClipRect(_renderer, nullptr);
+        // What the surface now shows, for the next frame to compare with; a part that may not
+        // match the whole drawing has the next frame drawn whole.
+        _lastDrawn.clear();
+        if (redrawsChangesOnly()) {
+            _lastDrawn.reserve(drawings.size());
+            for (const Command* c : drawings) _lastDrawn.push_back(std::move(*const_cast<Command*>(c)));
+        }
+        _lastDrawnValid = exact && redrawsChangesOnly();
     }
     _frameCommands.clear();
 
@@ -349,6 +582,8 @@ void SdlRenderer::EndFrame() {
 }
 
 void SdlRenderer::ReleaseCachedPixels() {
+    _lastDrawnValid = false;
+    _lastDrawn.clear();
     _images.ReleasePixels();
     for (auto& [key, t] : _texts)
         if (t.texture) SDL_DestroyTexture(t.texture);

@@ -12,6 +12,13 @@
 // drawn at another size than its raster comes from a kept stretched copy (ScaledCopies).
 // Atlas pages a frame first needs are read on worker threads while it is recorded, and
 // are complete before it is drawn.
+//
+// Drawing into a surface of its own that keeps its pixels (the headless display), on SDL's
+// software renderer, a frame is compared with the last one and drawn again only in the
+// rectangles where its drawings differ: drawings that are new, gone, changed or out of their
+// order. Every drawing there is drawn again from the bottom, so the pixels are those a whole
+// redraw gives. A drawing SDL would draw otherwise in part (a picture it stretches from the
+// part the clip rectangle leaves) makes its whole area part of the rectangles.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -71,11 +78,21 @@ public:
     void AttachRenderer(SDL_Renderer* renderer, SDL_Surface* surface = nullptr);
     // What the last frame drew (for tests and the frame timings).
     struct FrameStats {
-        int recorded = 0;  // drawings in the frame
-        int hidden = 0;    // under an opaque picture over the whole view
-        int drawn = 0;     // drawings drawn
+        int recorded = 0;   // drawings in the frame
+        int hidden = 0;     // under an opaque picture over the whole view
+        int drawn = 0;      // drawings drawn (once for each rectangle they were drawn in)
+        bool whole = true;  // the whole output was drawn; else only where the frame changed:
+        int rects = 0;      // in this many rectangles
+        long pixels = 0;    // of this many pixels in all
     };
     const FrameStats& lastFrame() const { return _stats; }
+    // Whether frames are drawn again only where they changed, when the output allows it (a
+    // surface given to AttachRenderer, SDL's software renderer, pictures held between frames).
+    // On by default; off, every frame is drawn whole.
+    void SetRedrawChangesOnly(bool on);
+    bool redrawsChangesOnly() const;
+    // The next frame is drawn whole (the pixels were changed from outside).
+    void RedrawWholeNext() { _lastDrawnValid = false; }
 
     void BeginFrame(Color clear) override;
     void EndFrame() override;
@@ -131,21 +148,36 @@ private:
         bool opaqueTexture = false;  // every pixel of its picture is opaque
         bool opaque = false;         // Copy: an opaque picture drawn in white (it replaces what is under it)
         bool rectangle = false;      // Geometry: one rectangle of one colour on whole pixels, at dst
+        uintptr_t tag = 0;           // the texture's own number (ScaledCopies::TagOf), when drawn
     };
+    // The pixels a drawing may change, and whether drawing only part of them gives the pixels
+    // the whole drawing has there.
+    SDL_Rect Touched(const Command& c) const;
+    bool DrawsAnyPart(const Command& c) const;
+    // Where the visible drawings of this frame differ from the last frame's; false: the frame
+    // is drawn whole.
+    bool ChangedAreas(const std::vector<const Command*>& drawings, std::vector<SDL_Rect>& areas) const;
     // area: the part of the texture that is the picture (w 0: all of it); uvs are the picture's.
     void Submit(SDL_Texture* texture, SDL_Rect area, bool opaque, std::span<const Vertex> vertices,
                 std::span<const int> indices, const Color* overrideColor);
     void Record(Command c);
     size_t CopiesBudget() const;
-    void Replay(const Command& c);
+    // Draws a drawing with the clip rectangle clip (its own, or its own and within's overlap
+    // when only within is drawn again); false when what it drew inside within may differ from
+    // what the whole drawing has there.
+    bool Replay(const Command& c, const SDL_Rect& clip, const SDL_Rect* within);
     // Blends a rectangle of one colour into the surface as SDL's software renderer blends a
-    // filled rectangle; false when the surface is not one this can do.
-    bool BlendRectangle(const Command& c);
+    // filled rectangle, inside clip; false when the surface is not one this can do.
+    bool BlendRectangle(const Command& c, const SDL_Rect& clip);
     SDL_Renderer* _renderer;
     SDL_Surface* _surface = nullptr;
     ImageCache _images;
     std::unique_ptr<ScaledCopies> _copies;
     std::vector<Command> _frameCommands;
+    // The drawings the surface shows, as the last frame drew them.
+    std::vector<Command> _lastDrawn;
+    bool _lastDrawnValid = false;
+    bool _redrawChangesOnly = true;
     FrameStats _stats;
     FontLibrary _fonts;
     std::unordered_map<std::string, CachedText> _texts;

@@ -37,11 +37,10 @@ bool ScaledCopies::Supports(SDL_Renderer* renderer) {
 }
 
 uintptr_t ScaledCopies::TagOf(SDL_Texture* texture) {
-    // Each texture gets its own number, kept with it by SDL: a texture made later at the
-    // address of a destroyed one has none yet, so it never meets the old one's copies.
+    static uintptr_t next = 1;
     auto tag = reinterpret_cast<uintptr_t>(SDL_GetTextureUserData(texture));
     if (tag == 0) {
-        tag = _nextTag++;
+        tag = next++;
         SDL_SetTextureUserData(texture, reinterpret_cast<void*>(tag));
     }
     return tag;
@@ -77,8 +76,8 @@ SDL_Texture* ScaledCopies::Make(SDL_Renderer* renderer, SDL_Texture* texture, co
     return copy;
 }
 
-bool ScaledCopies::Draw(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& src,
-                        const SDL_Rect& dst, const SDL_Rect& clip, SDL_Color mod, bool opaque) {
+bool ScaledCopies::CanCopy(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& src,
+                           const SDL_Rect& dst, const SDL_Rect& clip, size_t* bytes) const {
     if (!renderer || !texture || dst.w <= 0 || dst.h <= 0 || src.w <= 0 || src.h <= 0) return false;
     if (src.w == dst.w && src.h == dst.h) return false;  // not stretched: SDL blends it as it is
     Uint32 format = 0;
@@ -99,35 +98,76 @@ bool ScaledCopies::Draw(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_
         SDL_Rect in{};
         if (!SDL_IntersectRect(&dst, &clip, &in) || !SDL_RectEquals(&in, &dst)) return false;
     }
-    const size_t bytes = static_cast<size_t>(dst.w) * static_cast<size_t>(dst.h) * 4;
-    if (bytes > _budget / 2) return false;
+    *bytes = static_cast<size_t>(dst.w) * static_cast<size_t>(dst.h) * 4;
+    if (*bytes > _budget / 2) return false;
+    auto it = _copies.find({TagOf(texture), src.x, src.y, src.w, src.h, dst.w, dst.h});
+    return it == _copies.end() || it->second.bytes != SIZE_MAX;
+}
+
+bool ScaledCopies::DrawsAnyPart(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& src,
+                                const SDL_Rect& dst, const SDL_Rect& clip) const {
+    if (src.w == dst.w && src.h == dst.h) return true;
+    size_t bytes = 0;
+    if (CanCopy(renderer, texture, src, dst, clip, &bytes)) return true;
+    // Past the output's edge SDL stretches all of it into a picture of its own first.
+    int ow = 0, oh = 0;
+    if (!renderer || SDL_GetRendererOutputSize(renderer, &ow, &oh) != 0) return false;
+    return dst.x < 0 || dst.y < 0 || dst.x + dst.w > ow || dst.y + dst.h > oh;
+}
+
+bool ScaledCopies::Draw(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& src,
+                        const SDL_Rect& dst, const SDL_Rect& clip, SDL_Color mod, bool opaque,
+                        const SDL_Rect* within) {
+    size_t bytes = 0;
+    if (!CanCopy(renderer, texture, src, dst, clip, &bytes)) return false;
+    Uint32 format = 0;
+    SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr);
+    SDL_Rect drawn = clip;
+    bool part = false;
+    if (within) {
+        SDL_Rect shown{}, kept{};
+        SDL_IntersectRect(&dst, &clip, &shown);
+        SDL_IntersectRect(&shown, within, &kept);
+        part = !SDL_RectEquals(&kept, &shown);
+        SDL_IntersectRect(&clip, within, &drawn);
+    }
     const Key key{TagOf(texture), src.x, src.y, src.w, src.h, dst.w, dst.h};
     auto [it, fresh] = _copies.try_emplace(key);
     Copy& c = it->second;
     c.lastUse = _frame;
-    if (fresh) return false;  // drawn once so far: SDL stretches it
+    if (fresh && !part) return false;  // drawn once so far: SDL stretches it
+    SDL_Texture* passing = nullptr;    // made only for this part, not kept
     if (!c.texture) {
-        if (c.bytes == SIZE_MAX) return false;  // could not be made
         // Room is made from copies not drawn in this frame or the last; when the budget is
         // taken by what is on screen, SDL goes on stretching the rest (no copy made only to
-        // be dropped the next frame).
-        if (_bytes + bytes > _budget && !MakeRoom(bytes)) return false;
-        c.texture = Make(renderer, texture, src, dst.w, dst.h, format);
-        if (!c.texture) {
+        // be dropped the next frame), and a part comes from a copy made for it alone.
+        const bool keep = _bytes + bytes <= _budget || MakeRoom(bytes);
+        if (!keep && !part) return false;
+        SDL_Texture* made = Make(renderer, texture, src, dst.w, dst.h, format);
+        if (!made) {
             c.bytes = SIZE_MAX;
             return false;
         }
-        c.bytes = bytes;
-        _bytes += bytes;
-        ++_made;
+        if (keep) {
+            c.texture = made;
+            c.bytes = bytes;
+            _bytes += bytes;
+            ++_made;
+        } else {
+            passing = made;
+        }
     } else {
         ++_reused;
     }
-    SDL_RenderSetClipRect(renderer, &clip);
-    SDL_SetTextureBlendMode(c.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetTextureColorMod(c.texture, mod.r, mod.g, mod.b);
-    SDL_SetTextureAlphaMod(c.texture, mod.a);
-    return SDL_RenderCopy(renderer, c.texture, nullptr, &dst) == 0;
+    SDL_Texture* copy = passing ? passing : c.texture;
+    SDL_RenderSetClipRect(renderer, &drawn);
+    SDL_SetTextureBlendMode(copy, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(copy, mod.r, mod.g, mod.b);
+    SDL_SetTextureAlphaMod(copy, mod.a);
+    const bool ok = SDL_RenderCopy(renderer, copy, nullptr, &dst) == 0;
+    // SDL draws what it has queued with the texture before letting go of it.
+    if (passing) SDL_DestroyTexture(passing);
+    return ok;
 }
 
 bool ScaledCopies::MakeRoom(size_t bytes) {

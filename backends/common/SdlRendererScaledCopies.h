@@ -9,6 +9,10 @@
 // once is not kept (a popup scaling in draws a new size every frame); kept copies are
 // bounded by a byte budget, the least recently drawn going first, and a copy is not made
 // while the copies drawn in this frame and the last fill the budget.
+//
+// Only part of a drawing can be drawn (a frame redrawn where it changed): SDL would stretch
+// that part afresh, to other samples, so the part is taken from the whole stretched copy,
+// made then if it is not kept (and let go of at once when the budget has no room for it).
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -28,6 +32,9 @@ public:
 
     // Whether copies can stand in for SDL's own stretch on this renderer (its software one).
     static bool Supports(SDL_Renderer* renderer);
+    // A number of the texture's own, kept with it by SDL: a texture made later at the address
+    // of a destroyed one has none yet, so it never passes for the old one.
+    static uintptr_t TagOf(SDL_Texture* texture);
     void SetBudget(size_t bytes) { _budget = bytes; }
 
     // Draws the part src of the texture stretched over dst, with the colour and alpha mod,
@@ -35,8 +42,15 @@ public:
     // false: nothing was drawn and the caller draws it itself. The clip rectangle is set
     // to clip again afterwards. opaque: every pixel of the part is opaque and the mod is
     // white, so the copy replaces what is under it (blending it would give the same pixels).
+    // within: only the pixels inside it are drawn, the same as the whole drawing has there
+    // (the clip rectangle is left at clip and within's overlap).
     bool Draw(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst,
-              const SDL_Rect& clip, SDL_Color mod, bool opaque = false);
+              const SDL_Rect& clip, SDL_Color mod, bool opaque = false, const SDL_Rect* within = nullptr);
+    // Whether Draw with any within draws what the whole drawing has there: the drawing is
+    // not stretched, or it is stretched whole with room for its copy. Otherwise SDL stretches
+    // what the clip rectangle leaves of it, and only all of it gives the same pixels.
+    bool DrawsAnyPart(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst,
+                      const SDL_Rect& clip) const;
     // Once a frame: lets go of the least recently drawn copies past the budget and of
     // copies not drawn for a long while.
     void EndFrame();
@@ -62,7 +76,9 @@ private:
         size_t bytes = 0;
         uint64_t lastUse = 0;
     };
-    uintptr_t TagOf(SDL_Texture* texture);
+    // Whether a copy of this drawing can be drawn in its place, and its size in bytes.
+    bool CanCopy(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst,
+                 const SDL_Rect& clip, size_t* bytes) const;
     SDL_Texture* Make(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& src, int w, int h,
                       Uint32 format);
     void Drop(std::unordered_map<Key, Copy, KeyHash>::iterator it);
@@ -75,7 +91,6 @@ private:
     uint64_t _frame = 0;
     uint64_t _made = 0;
     uint64_t _reused = 0;
-    uintptr_t _nextTag = 1;
 };
 
 }  // namespace Velqua::Engine::Backend

@@ -361,6 +361,8 @@ TEST_F(HeadlessRender, DrawingsUnderAnOpaquePictureOverTheWholeViewAreNotDrawn) 
 // size it comes from a kept stretched copy (opaque, so copied without blending), leaving the
 // pixels SDL's own stretch left in the first frame.
 TEST_F(HeadlessRender, AnOpaqueBackgroundStretchedFrameAfterFrameIsKeptAndDrawsTheSame) {
+    // Every frame drawn whole, as when something changes all over it.
+    display->renderer().SetRedrawChangesOnly(false);
     ImageAt("backdrop", 540, 960, 1080, 1920, Sprite::Load("blue.png"));
     ImageAt("plain", 540, 1500, 200, 100, {}, Color::Hex(0x00ff00));
     auto frame = [&] {
