@@ -15,12 +15,13 @@ namespace Velqua {
 // The driver draws with the software renderer at the design size; pictures and fonts are
 // read from the packaged folder the host sets at launch. The display exists before the
 // game does, so pictures built at launch already know their sizes.
-SimIO MakeHeadlessSimIO(int width, int height, bool drawEveryFrame) {
+SimIO MakeHeadlessSimIO(int width, int height, bool drawEveryFrame, bool redrawChangesOnly) {
     auto display = std::make_shared<Engine::Backend::HeadlessDisplay>(width, height);
     SimIO io;
     if (!display->ok()) return io;
     // Between shots the driver holds no pictures; a run drawing every frame keeps them.
     display->SetHoldPicturesBetweenFrames(drawEveryFrame);
+    display->renderer().SetRedrawChangesOnly(redrawChangesOnly);
     display->renderer().InstallAsActive();
     io.onLaunch = [display, drawEveryFrame] {
         // A launch starts a fresh world: hook the UI's input into its frames again.

@@ -29,6 +29,12 @@ int main(int argc, char** argv) {
     cli.add_option("--frame-times", options.frameTimesPath,
                    "draw every changed frame and write one line a frame: frame, milliseconds, label")
         ->type_name("FILE");
+    std::string redraw = "changes";
+    cli.add_option(
+           "--redraw", redraw,
+           "with --frame-times: draw each frame again only where it changed, or whole (default changes)")
+        ->type_name("changes|whole")
+        ->check(CLI::IsMember({"changes", "whole"}));
     cli.add_option("--script", script, "driver script, or - to read commands one line at a time (required)")
         ->type_name("FILE|-");
     try {
@@ -55,8 +61,9 @@ int main(int argc, char** argv) {
     // each frame. Set before any thread starts.
     if (options.frameTimesPath.empty()) Velqua::Engine::Backend::ReturnLargeBuffersToTheSystem();
     if (options.packagedDir.empty()) options.packagedDir = Velqua::GameHost::DefaultPackagedDir(argv[0]);
-    Velqua::SimDriver driver(options,
-                             Velqua::MakeHeadlessSimIO(width, height, !options.frameTimesPath.empty()));
+    Velqua::SimDriver driver(
+        options,
+        Velqua::MakeHeadlessSimIO(width, height, !options.frameTimesPath.empty(), redraw == "changes"));
     std::string error;
     if (!driver.Start(error)) {
         std::cerr << "velqua-sim: " << error << "\n";

@@ -119,24 +119,27 @@ long Area(const SDL_Rect& r) {
     return Empty(r) ? 0 : static_cast<long>(r.w) * r.h;
 }
 
-// Rectangles to draw again, none overlapping: one that touches others takes them in.
+// Rectangles to draw again, none overlapping: one that touches others takes them in, and so
+// does one whose joint rectangle is little larger than the two (fewer rectangles to draw).
 void AddArea(std::vector<SDL_Rect>& areas, SDL_Rect r) {
     if (Empty(r)) return;
     for (bool merged = true; merged;) {
         merged = false;
-        for (size_t k = 0; k < areas.size(); ++k)
-            if (Touch(areas[k], r)) {
-                r = Union(r, areas[k]);
+        for (size_t k = 0; k < areas.size(); ++k) {
+            const SDL_Rect joint = Union(r, areas[k]);
+            if (Touch(areas[k], r) || Area(joint) * 4 <= (Area(r) + Area(areas[k])) * 5) {
+                r = joint;
                 areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(k));
                 merged = true;
                 break;
             }
+        }
     }
     areas.push_back(r);
 }
 
 // A frame redrawn in more rectangles than this, or over more of the output, is drawn whole.
-constexpr size_t kMaxChangedAreas = 24;
+constexpr size_t kMaxChangedAreas = 64;
 constexpr double kWholeShare = 0.6;
 // A drawing found this far ahead in the last frame's order counts as new (and the ones
 // skipped stay to be found).
