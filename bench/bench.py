@@ -138,26 +138,35 @@ class Bench:
                   + "mark settle\nwait 0.3s\nmark coins\nwait 2.2s\nmark -\ndismiss buttonApply\nwait 1s\n"
                   "click btnMain\nwait 1.5s\nmark popup\nclick btnShop\nwait 1s\nmark -\n")
         per = {"drag": [], "coins": [], "popup": []}
+        typical = {"drag": [], "coins": [], "popup": []}
         for i in range(self.args.runs):
             data = self.fresh_copy(None, "frames")
             ft = self.tmp / "frames.tsv"
             self.run_sim(data, script, ["--size", "540x960", "--frame-times", str(ft)])
             worst = {}
+            each = {}
             for line in ft.read_text().splitlines():
                 if line.startswith("#"):
                     continue
-                frame, ms, mark = line.split("\t")
+                frame, ms, mark = line.split("\t")[:3]
                 if mark in per:
                     worst[mark] = max(worst.get(mark, 0.0), float(ms))
+                    each.setdefault(mark, []).append(float(ms))
             for k in per:
                 if k in worst:
                     per[k].append(worst[k])
+                    typical[k].append(statistics.median(each[k]))
         cells = []
         for k in ("drag", "coins", "popup"):
             v = per[k]
             cells.append(f"{statistics.median(v):.1f}/{max(v):.1f}" if v else "n/a")
         self.row("busiest frame headless 540x960: drag harvest / coins landing / popup (ms, median/max of runs)",
                  "  |  ".join(cells), "<= 2 ms median, <= 4 ms max")
+        # The frame half the frames of each moment take at most (median of runs): what a
+        # moment costs outside its worst frame.
+        self.row("median frame of each moment, drag / coins / popup (ms, median/max of runs)",
+                 "  |  ".join(f"{statistics.median(typical[k]):.2f}/{max(typical[k]):.2f}" if typical[k] else "n/a"
+                              for k in ("drag", "coins", "popup")), "none: for comparison")
 
     # ---------------- the window ----------------
 
