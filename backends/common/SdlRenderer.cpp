@@ -282,14 +282,7 @@ bool SdlRenderer::Replay(const Command& c, const SDL_Rect& clip, const SDL_Rect*
             SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
             return true;
         case Command::Kind::Copy: {
-            SDL_Rect src = c.src;
-            if (src.w <= 0) {
-                src = {0, 0, 0, 0};
-                SDL_QueryTexture(c.texture, nullptr, nullptr, &src.w, &src.h);
-            }
-            // SDL places the copy at its truncated corner and size.
-            const SDL_Rect dst{static_cast<int>(c.dst.x), static_cast<int>(c.dst.y),
-                               static_cast<int>(c.dst.w), static_cast<int>(c.dst.h)};
+            const SDL_Rect src = CopySource(c), dst = CopyPlace(c);
             if (_copies && _copies->Draw(_renderer, c.texture, src, dst, c.clip, c.color, c.opaque, within))
                 return true;
             SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
@@ -348,14 +341,24 @@ bool SdlRenderer::BlendRectangle(const Command& c, const SDL_Rect& clip) {
     return true;
 }
 
+SDL_Rect SdlRenderer::CopySource(const Command& c) {
+    SDL_Rect src = c.src;
+    if (src.w <= 0) {
+        src = {0, 0, 0, 0};
+        SDL_QueryTexture(c.texture, nullptr, nullptr, &src.w, &src.h);
+    }
+    return src;
+}
+
+SDL_Rect SdlRenderer::CopyPlace(const Command& c) {
+    // SDL places a copy (and fills a rectangle) at its truncated corner and size.
+    return {static_cast<int>(c.dst.x), static_cast<int>(c.dst.y), static_cast<int>(c.dst.w),
+            static_cast<int>(c.dst.h)};
+}
+
 SDL_Rect SdlRenderer::Touched(const Command& c) const {
     SDL_Rect r = c.bounds;
-    if (c.kind != Command::Kind::Geometry || c.rectangle) {
-        // Where SDL puts it: at its truncated corner and size.
-        const SDL_Rect at{static_cast<int>(c.dst.x), static_cast<int>(c.dst.y), static_cast<int>(c.dst.w),
-                          static_cast<int>(c.dst.h)};
-        r = Union(r, Intersect(at, c.clip));
-    }
+    if (c.kind != Command::Kind::Geometry || c.rectangle) r = Union(r, Intersect(CopyPlace(c), c.clip));
     return r;
 }
 
@@ -364,14 +367,8 @@ bool SdlRenderer::DrawsAnyPart(const Command& c) const {
         case Command::Kind::Fill:
             return true;
         case Command::Kind::Copy: {
-            SDL_Rect src = c.src;
-            if (src.w <= 0) {
-                src = {0, 0, 0, 0};
-                SDL_QueryTexture(c.texture, nullptr, nullptr, &src.w, &src.h);
-            }
-            const SDL_Rect dst{static_cast<int>(c.dst.x), static_cast<int>(c.dst.y),
-                               static_cast<int>(c.dst.w), static_cast<int>(c.dst.h)};
-            return _copies && _copies->DrawsAnyPart(_renderer, c.texture, src, dst, c.clip);
+            return _copies &&
+                   _copies->DrawsAnyPart(_renderer, c.texture, CopySource(c), CopyPlace(c), c.clip);
         }
         case Command::Kind::Geometry: {
             // Triangles are filled pixel by pixel wherever the clip rectangle cuts them. But

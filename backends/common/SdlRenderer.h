@@ -150,6 +150,9 @@ private:
         bool rectangle = false;      // Geometry: one rectangle of one colour on whole pixels, at dst
         uintptr_t tag = 0;           // the texture's own number (ScaledCopies::TagOf), when drawn
     };
+    // A copy's part of its texture (all of it when not given), and where SDL puts it.
+    static SDL_Rect CopySource(const Command& c);
+    static SDL_Rect CopyPlace(const Command& c);
     // The pixels a drawing may change, and whether drawing only part of them gives the pixels
     // the whole drawing has there.
     SDL_Rect Touched(const Command& c) const;

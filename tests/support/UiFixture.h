@@ -5,6 +5,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/UiFrame.h"
 #include "tests/support/EngineFixture.h"
 
@@ -31,6 +32,15 @@ protected:
         Engine::GameObject* go = Engine::GameObject::CreateRect(name, parent, {w, h});
         go->transform().SetAnchoredPosition({x - 540.0f, 960.0f - y});
         return go;
+    }
+    // Such a rectangle showing a picture (none: a plain one) in a colour.
+    static Engine::Image* MakeImageAt(const char* name, Engine::GameObject* parent, float x, float y, float w,
+                                      float h, Engine::Sprite sprite = {},
+                                      Engine::Color c = Engine::Color::White()) {
+        auto* img = MakeRectAt(name, parent, x, y, w, h)->AddComponent<Engine::Image>();
+        img->SetSprite(std::move(sprite));
+        img->SetColor(c);
+        return img;
     }
 
     void Tap(float x, float y) {

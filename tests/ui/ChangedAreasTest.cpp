@@ -74,10 +74,7 @@ protected:
     }
     Image* ImageAt(const char* name, float x, float y, float w, float h, Sprite sprite = {},
                    Color c = Color::White()) {
-        auto* img = MakeRectAt(name, canvas, x, y, w, h)->AddComponent<Image>();
-        img->SetSprite(std::move(sprite));
-        img->SetColor(c);
-        return img;
+        return MakeImageAt(name, canvas, x, y, w, h, std::move(sprite), c);
     }
     // Pixels where the two displays differ after drawing the world as it is now.
     long Differences() {

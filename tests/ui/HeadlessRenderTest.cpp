@@ -72,10 +72,7 @@ protected:
     }
     Image* ImageAt(const char* name, float x, float y, float w, float h, Sprite sprite = {},
                    Color c = Color::White()) {
-        auto* img = MakeRectAt(name, canvas, x, y, w, h)->AddComponent<Image>();
-        img->SetSprite(std::move(sprite));
-        img->SetColor(c);
-        return img;
+        return MakeImageAt(name, canvas, x, y, w, h, std::move(sprite), c);
     }
     Color At(float x, float y) { return display->DesignPixelAt(x, y); }
 
