@@ -168,7 +168,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const std::string& packagedData
 void SdlRenderer::AttachRenderer(SDL_Renderer* renderer, SDL_Surface* surface) {
     if (_renderer || !renderer) return;
     _renderer = renderer;
-    _surface = surface;
+    SetSurface(surface);
     _lastDrawnValid = false;
     _images.SetRenderer(renderer);
     if (!_releaseAfterLastDraw && ScaledCopies::Supports(renderer))
@@ -227,6 +227,14 @@ void SdlRenderer::SetOutputSize(int width, int height) {
     }
     Screen::SetVisibleRect(_visible);
     if (_copies) _copies->SetBudget(CopiesBudget());
+    _lastDrawnValid = false;
+}
+
+void SdlRenderer::SetSurface(SDL_Surface* surface) {
+    if (surface == _surface && (!surface || (surface->w == _surfaceW && surface->h == _surfaceH))) return;
+    _surface = surface;
+    _surfaceW = surface ? surface->w : 0;
+    _surfaceH = surface ? surface->h : 0;
     _lastDrawnValid = false;
 }
 

@@ -13,8 +13,8 @@
 // Atlas pages a frame first needs are read on worker threads while it is recorded, and
 // are complete before it is drawn.
 //
-// Drawing into a surface of its own that keeps its pixels (the headless display), on SDL's
-// software renderer, a frame is compared with the last one and drawn again only in the
+// Drawing into a surface that keeps its pixels (the headless display's, a software window's),
+// on SDL's software renderer, a frame is compared with the last one and drawn again only in the
 // rectangles where its drawings differ: drawings that are new, gone, changed or out of their
 // order. Every drawing there is drawn again from the bottom, so the pixels are those a whole
 // redraw gives. A drawing SDL would draw otherwise in part (a picture it stretches from the
@@ -93,6 +93,10 @@ public:
     bool redrawsChangesOnly() const;
     // The next frame is drawn whole (the pixels were changed from outside).
     void RedrawWholeNext() { _lastDrawnValid = false; }
+    // The surface the renderer now draws into, when it is known to be that one (null: not
+    // known). A window's surface is made anew when the window is resized: a new one, or one
+    // of another size, has the next frame drawn whole.
+    void SetSurface(SDL_Surface* surface);
 
     void BeginFrame(Color clear) override;
     void EndFrame() override;
@@ -174,6 +178,7 @@ private:
     bool BlendRectangle(const Command& c, const SDL_Rect& clip);
     SDL_Renderer* _renderer;
     SDL_Surface* _surface = nullptr;
+    int _surfaceW = 0, _surfaceH = 0;
     ImageCache _images;
     std::unique_ptr<ScaledCopies> _copies;
     std::vector<Command> _frameCommands;

@@ -201,6 +201,7 @@ bool GameWindow::CreateRenderer(bool software) {
     SDL_GetRendererInfo(_renderer, &info);
     PlatformLog::Write(LogLevel::Info, std::string("Window: drawing with ") + (info.name ? info.name : "?"));
     _sdl = std::make_unique<SdlRenderer>(_renderer, _options.packagedDataPath);
+    _drawsIntoWindowSurface = ScaledCopies::Supports(_renderer);
     UpdateOutputSize();
     return true;
 }
@@ -315,6 +316,7 @@ bool GameWindow::Handle(const SDL_Event& e) {
                     _needsRedraw = true;
                     return true;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    if (_sdl) _sdl->RedrawWholeNext();
                     UpdateOutputSize();
                     RememberPlacement();
                     return true;
@@ -322,6 +324,8 @@ bool GameWindow::Handle(const SDL_Event& e) {
                     RememberPlacement();
                     return false;
                 case SDL_WINDOWEVENT_EXPOSED:
+                    // Whatever the window showed may be gone: all of it is drawn.
+                    if (_sdl) _sdl->RedrawWholeNext();
                     _needsRedraw = true;
                     return true;
                 case SDL_WINDOWEVENT_CLOSE:
@@ -400,6 +404,10 @@ void GameWindow::Pump(double seconds, bool stopOnInput) {
 void GameWindow::Draw() {
     // The scene may have asked for a resolution since the last frame.
     ApplyRenderSize();
+    // SDL's software renderer draws straight into the window's surface, which keeps its pixels
+    // from frame to frame: frames are drawn again only where they changed. Not when they go
+    // through a target of another size first.
+    _sdl->SetSurface(_drawsIntoWindowSurface && !_target ? SDL_GetWindowSurface(_window) : nullptr);
     if (_target) SDL_SetRenderTarget(_renderer, _target);
     RenderSystem::Render(*_sdl);
     if (_target) {

@@ -103,7 +103,8 @@ private:
     SDL_Texture* _target = nullptr;  // frames at a reduced resolution, before stretching
     int _outputW = 0, _outputH = 0;  // the window's pixels
     int _renderW = 0, _renderH = 0;
-    bool _software = false;  // the renderer chosen at the start (kept across device resets)
+    bool _software = false;                // the renderer chosen at the start (kept across device resets)
+    bool _drawsIntoWindowSurface = false;  // SDL's software renderer, onto the window's surface
     bool _closing = false;
     bool _needsRedraw = true;
     bool _minimised = false;
