@@ -439,29 +439,41 @@ bool SdlRenderer::ChangedAreas(const std::vector<const Command*>& drawings,
                a.indices == b.indices && a.vertices.size() == b.vertices.size() &&
                std::equal(a.vertices.begin(), a.vertices.end(), b.vertices.begin(), SameVertex);
     };
-    std::unordered_map<uint64_t, std::vector<size_t>> last;
+    // The last frame's drawings by key, each key's in their order.
+    std::vector<std::pair<uint64_t, size_t>> last;
     last.reserve(_lastDrawn.size());
-    for (size_t j = 0; j < _lastDrawn.size(); ++j) last[keyOf(_lastDrawn[j])].push_back(j);
+    for (size_t j = 0; j < _lastDrawn.size(); ++j) last.emplace_back(keyOf(_lastDrawn[j]), j);
+    std::sort(last.begin(), last.end());
+    const SDL_Rect output{0, 0, _outputW, _outputH};
+    const double wholeArea = kWholeShare * static_cast<double>(Area(output));
+    // Adds an area; false once the frame is better drawn whole.
+    auto add = [&](const SDL_Rect& r) {
+        AddArea(areas, r);
+        if (areas.size() > kMaxChangedAreas) return false;
+        long pixels = 0;
+        for (const SDL_Rect& a : areas) pixels += Area(Intersect(a, output));
+        return static_cast<double>(pixels) <= wholeArea;
+    };
     std::vector<char> kept(_lastDrawn.size(), 0);
     size_t next = 0;  // drawings of the last frame before this are passed
     for (const Command* c : drawings) {
         bool found = false;
-        if (auto it = last.find(keyOf(*c)); it != last.end()) {
-            for (size_t j : it->second) {
-                if (j < next || kept[j]) continue;
-                if (j - next > kMatchAhead) break;
-                if (!same(*c, _lastDrawn[j])) continue;
-                kept[j] = 1;
-                next = j + 1;
-                found = true;
-                break;
-            }
+        const uint64_t key = keyOf(*c);
+        for (auto it = std::lower_bound(last.begin(), last.end(), std::pair<uint64_t, size_t>{key, next});
+             it != last.end() && it->first == key; ++it) {
+            const size_t j = it->second;
+            if (kept[j]) continue;
+            if (j - next > kMatchAhead) break;
+            if (!same(*c, _lastDrawn[j])) continue;
+            kept[j] = 1;
+            next = j + 1;
+            found = true;
+            break;
         }
-        if (!found) AddArea(areas, Touched(*c));
-        if (areas.size() > kMaxChangedAreas) return false;
+        if (!found && !add(Touched(*c))) return false;
     }
     for (size_t j = 0; j < _lastDrawn.size(); ++j)
-        if (!kept[j]) AddArea(areas, Touched(_lastDrawn[j]));
+        if (!kept[j] && !add(Touched(_lastDrawn[j]))) return false;
     // A drawing that cannot be drawn in part is drawn whole wherever any of it is drawn.
     std::vector<const Command*> wholeOnly;
     for (const Command* c : drawings)
@@ -472,21 +484,15 @@ bool SdlRenderer::ChangedAreas(const std::vector<const Command*>& drawings,
             const SDL_Rect t = Touched(*c);
             for (const SDL_Rect& a : areas)
                 if (Overlap(a, t) && !Contains(a, t)) {
-                    AddArea(areas, t);
+                    if (!add(t)) return false;
                     grew = true;
                     break;
                 }
-            if (areas.size() > kMaxChangedAreas) return false;
         }
     }
-    const SDL_Rect output{0, 0, _outputW, _outputH};
-    long pixels = 0;
-    for (SDL_Rect& a : areas) {
-        a = Intersect(a, output);
-        pixels += Area(a);
-    }
+    for (SDL_Rect& a : areas) a = Intersect(a, output);
     std::erase_if(areas, Empty);
-    return static_cast<double>(pixels) <= kWholeShare * static_cast<double>(Area(output));
+    return true;
 }
 
 void SdlRenderer::EndFrame() {

@@ -107,8 +107,14 @@ bool ScaledCopies::CanCopy(SDL_Renderer* renderer, SDL_Texture* texture, const S
 bool ScaledCopies::DrawsAnyPart(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& src,
                                 const SDL_Rect& dst, const SDL_Rect& clip) const {
     if (src.w == dst.w && src.h == dst.h) return true;
+    // A kept copy gives any part at the cost of the part, and one made for a part is kept
+    // when the budget has room. A copy made only for one part and let go of at once would
+    // cost more than SDL stretching all of it.
     size_t bytes = 0;
-    if (CanCopy(renderer, texture, src, dst, clip, &bytes)) return true;
+    if (CanCopy(renderer, texture, src, dst, clip, &bytes)) {
+        auto it = _copies.find({TagOf(texture), src.x, src.y, src.w, src.h, dst.w, dst.h});
+        if ((it != _copies.end() && it->second.texture) || _bytes + bytes <= _budget) return true;
+    }
     // Past the output's edge SDL stretches all of it into a picture of its own first.
     int ow = 0, oh = 0;
     if (!renderer || SDL_GetRendererOutputSize(renderer, &ow, &oh) != 0) return false;

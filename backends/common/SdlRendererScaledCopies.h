@@ -46,9 +46,10 @@ public:
     // (the clip rectangle is left at clip and within's overlap).
     bool Draw(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst,
               const SDL_Rect& clip, SDL_Color mod, bool opaque = false, const SDL_Rect* within = nullptr);
-    // Whether Draw with any within draws what the whole drawing has there: the drawing is
-    // not stretched, or it is stretched whole with room for its copy. Otherwise SDL stretches
-    // what the clip rectangle leaves of it, and only all of it gives the same pixels.
+    // Whether drawing any part of it (Draw with within) is worth it and gives what the whole
+    // drawing has there: it is not stretched, its stretched copy is kept or can be, or it lies
+    // past the output's edge. Otherwise it is best drawn whole: SDL stretches what the clip
+    // rectangle leaves of a picture, and only all of it gives the same pixels.
     bool DrawsAnyPart(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst,
                       const SDL_Rect& clip) const;
     // Once a frame: lets go of the least recently drawn copies past the budget and of
