@@ -203,11 +203,7 @@ bool ImageCache::FinishPages() {
         page.readAtOnce = true;
         if (page.texture != job->texture) continue;  // let go of meanwhile: it goes with the frame
         // The pictures on it get their pixels again, from the page read the usual way.
-        for (auto& [path, e] : _entries)
-            for (Raster& r : e.rasters)
-                if (r.page == job->page && r.texture == job->texture) r.texture = nullptr;
-        page.users = 0;
-        page.texture = nullptr;
+        ForgetPageTexture(job->page);
         SDL_DestroyTexture(job->texture);
     }
     _jobs.clear();
@@ -244,15 +240,20 @@ bool ImageCache::ReadBeforeDraw(SDL_Texture* texture) {
                     r.page = job->page;
                 }
     } else if (page.texture == job->texture) {
-        for (auto& [path, e] : _entries)
-            for (Raster& r : e.rasters)
-                if (r.page == job->page && r.texture == job->texture) r.texture = nullptr;
-        page.users = 0;
-        page.texture = nullptr;
+        ForgetPageTexture(job->page);
     }
     std::erase(_retired, job->texture);
     SDL_DestroyTexture(job->texture);
     return false;
+}
+
+void ImageCache::ForgetPageTexture(int index) {
+    AtlasPage& page = _pages[static_cast<size_t>(index)];
+    for (auto& [path, e] : _entries)
+        for (Raster& r : e.rasters)
+            if (r.page == index && r.texture == page.texture) r.texture = nullptr;
+    page.users = 0;
+    page.texture = nullptr;
 }
 
 void ImageCache::ForgetUnread(SDL_Texture* texture) {
@@ -275,7 +276,7 @@ bool ImageCache::StartPage(int index, const SDL_Rect& rect) {
     // which says why it cannot be used.
     if (!RgbaPngSize(job->file, &job->w, &job->h) || rect.x + rect.w > job->w || rect.y + rect.h > job->h)
         return false;
-    const Uint32 format = page.allOpaque ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_ABGR8888;
+    const Uint32 format = PageFormat(page);
     job->texture = SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_STREAMING, job->w, job->h);
     if (!job->texture) return false;
     void* pixels = nullptr;
@@ -523,7 +524,7 @@ SDL_Texture* ImageCache::CutFromPage(int index, const SDL_Rect& rect) {
         job->h = page.h;
         job->isCut = true;
         job->cut = rect;
-        const Uint32 format = page.allOpaque ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_ABGR8888;
+        const Uint32 format = PageFormat(page);
         job->texture = SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_STREAMING, rect.w, rect.h);
         void* pixels = nullptr;
         if (job->texture && SDL_LockTexture(job->texture, nullptr, &pixels, &job->pitch) == 0) {

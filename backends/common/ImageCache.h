@@ -175,8 +175,14 @@ private:
     // Whether a picture is better cut from its page than drawn from the whole page.
     bool WorthCutting(int page, const SDL_Rect& rect);
     void Release(const Raster& r);
+    // The page's texture is let go of: its pictures no longer point at it.
+    void ForgetPageTexture(int page);
     // Drops a texture about to be destroyed from the pages whose reading was put off.
     void ForgetUnread(SDL_Texture* texture);
+    // The format of a page's texture read into it in place: opaque pages as the frame is.
+    static Uint32 PageFormat(const AtlasPage& page) {
+        return page.allOpaque ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_ABGR8888;
+    }
     void DestroyRetired();
     Entry& Load(const std::string& path);
     // A raster of the surface (its texture null when it cannot be made).

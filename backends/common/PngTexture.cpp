@@ -28,17 +28,9 @@ void OnPngError(png_structp png, png_const_charp message) {
 
 void OnPngWarning(png_structp, png_const_charp) {}
 
-}  // namespace
-
-SDL_Texture* LoadRgbaPngTexture(SDL_Renderer* renderer, const std::string& file, bool inFrameFormat,
-                                std::string* why, const SDL_Rect* part) {
-    std::string scratch;
-    std::string& reason = why ? *why : scratch;
-    if (!renderer) {
-        reason = "no renderer";
-        return nullptr;
-    }
-    File in;
+// Opens a PNG file past its signature and a libpng reader that reports into reason; null,
+// with the reason, when either cannot be had. The reader's error jumps are set by the caller.
+png_structp OpenPngReader(File& in, const std::string& file, std::string& reason) {
     in.f = std::fopen(file.c_str(), "rb");
     if (!in.f) {
         reason = "cannot open " + file;
@@ -51,10 +43,29 @@ SDL_Texture* LoadRgbaPngTexture(SDL_Renderer* renderer, const std::string& file,
         return nullptr;
     }
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reason, OnPngError, OnPngWarning);
-    if (!png) {
-        reason = "out of memory";
+    if (!png) reason = "out of memory";
+    return png;
+}
+
+// Hands the reader its file, whose signature was read.
+void StartPngRead(png_structp png, File& in) {
+    png_init_io(png, in.f);
+    png_set_sig_bytes(png, 8);
+}
+
+}  // namespace
+
+SDL_Texture* LoadRgbaPngTexture(SDL_Renderer* renderer, const std::string& file, bool inFrameFormat,
+                                std::string* why, const SDL_Rect* part) {
+    std::string scratch;
+    std::string& reason = why ? *why : scratch;
+    if (!renderer) {
+        reason = "no renderer";
         return nullptr;
     }
+    File in;
+    png_structp png = OpenPngReader(in, file, reason);
+    if (!png) return nullptr;
     png_infop info = png_create_info_struct(png);
     // Everything a longjmp crosses is a plain local set before it, or volatile.
     SDL_Texture* volatile texture = nullptr;
@@ -66,8 +77,7 @@ SDL_Texture* LoadRgbaPngTexture(SDL_Renderer* renderer, const std::string& file,
         if (reason.empty()) reason = "damaged PNG file";
         return nullptr;
     }
-    png_init_io(png, in.f);
-    png_set_sig_bytes(png, sizeof signature);
+    StartPngRead(png, in);
     png_read_info(png, info);
     png_uint_32 w = 0, h = 0;
     int depth = 0, color = 0, interlace = 0;
@@ -142,22 +152,8 @@ bool DecodeRgbaPng(const std::string& file, bool inFrameFormat, uint8_t* pixels,
     std::string scratch;
     std::string& reason = why ? *why : scratch;
     File in;
-    in.f = std::fopen(file.c_str(), "rb");
-    if (!in.f) {
-        reason = "cannot open " + file;
-        return false;
-    }
-    png_byte signature[8];
-    if (std::fread(signature, 1, sizeof signature, in.f) != sizeof signature ||
-        png_sig_cmp(signature, 0, sizeof signature) != 0) {
-        reason = "not a PNG file";
-        return false;
-    }
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reason, OnPngError, OnPngWarning);
-    if (!png) {
-        reason = "out of memory";
-        return false;
-    }
+    png_structp png = OpenPngReader(in, file, reason);
+    if (!png) return false;
     png_infop info = png_create_info_struct(png);
     // Everything a longjmp crosses is a plain local set before it, or volatile.
     png_bytep volatile row = nullptr;
@@ -167,8 +163,7 @@ bool DecodeRgbaPng(const std::string& file, bool inFrameFormat, uint8_t* pixels,
         if (reason.empty()) reason = "damaged PNG file";
         return false;
     }
-    png_init_io(png, in.f);
-    png_set_sig_bytes(png, sizeof signature);
+    StartPngRead(png, in);
     png_read_info(png, info);
     png_uint_32 fw = 0, fh = 0;
     int depth = 0, color = 0, interlace = 0;
@@ -213,25 +208,19 @@ bool DecodeRgbaPng(const std::string& file, bool inFrameFormat, uint8_t* pixels,
     return true;
 }
 
-bool RgbaPngSize(const std::string& file, int* w, int* h) {
+namespace {
+
+// Reads the first n bytes of a PNG file, which start with its signature and its header;
+// false when the file has fewer or is no PNG.
+bool ReadPngHead(const std::string& file, unsigned char* head, size_t n) {
     File in;
     in.f = std::fopen(file.c_str(), "rb");
-    unsigned char head[29];
-    if (!in.f || std::fread(head, 1, sizeof head, in.f) != sizeof head || png_sig_cmp(head, 0, 8) != 0 ||
-        std::memcmp(head + 12, "IHDR", 4) != 0)
-        return false;
-    // Bit depth, colour type and interlacing follow the size.
-    if (head[24] != 8 || head[25] != PNG_COLOR_TYPE_RGB_ALPHA || head[28] != PNG_INTERLACE_NONE) return false;
-    return PngSize(file, w, h);
+    return in.f && std::fread(head, 1, n, in.f) == n && png_sig_cmp(head, 0, 8) == 0 &&
+           std::memcmp(head + 12, "IHDR", 4) == 0;
 }
 
-bool PngSize(const std::string& file, int* w, int* h) {
-    File in;
-    in.f = std::fopen(file.c_str(), "rb");
-    unsigned char head[24];
-    if (!in.f || std::fread(head, 1, sizeof head, in.f) != sizeof head || png_sig_cmp(head, 0, 8) != 0 ||
-        std::memcmp(head + 12, "IHDR", 4) != 0)
-        return false;
+// The size the header names, when it is one a picture can have.
+bool SizeOfHead(const unsigned char* head, int* w, int* h) {
     auto big = [&](int at) {
         return static_cast<png_uint_32>(head[at]) << 24 | static_cast<png_uint_32>(head[at + 1]) << 16 |
                static_cast<png_uint_32>(head[at + 2]) << 8 | head[at + 3];
@@ -241,6 +230,21 @@ bool PngSize(const std::string& file, int* w, int* h) {
     *w = static_cast<int>(pw);
     *h = static_cast<int>(ph);
     return true;
+}
+
+}  // namespace
+
+bool RgbaPngSize(const std::string& file, int* w, int* h) {
+    unsigned char head[29];
+    if (!ReadPngHead(file, head, sizeof head)) return false;
+    // Bit depth, colour type and interlacing follow the size.
+    if (head[24] != 8 || head[25] != PNG_COLOR_TYPE_RGB_ALPHA || head[28] != PNG_INTERLACE_NONE) return false;
+    return SizeOfHead(head, w, h);
+}
+
+bool PngSize(const std::string& file, int* w, int* h) {
+    unsigned char head[24];
+    return ReadPngHead(file, head, sizeof head) && SizeOfHead(head, w, h);
 }
 
 }  // namespace Velqua::Engine::Backend

@@ -95,6 +95,10 @@ bool Empty(const SDL_Rect& r) {
     return r.w <= 0 || r.h <= 0;
 }
 
+bool SameColor(const SDL_Color& a, const SDL_Color& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
 SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
     SDL_Rect r{};
     SDL_UnionRect(&a, &b, &r);
@@ -306,10 +310,7 @@ bool SdlRenderer::Replay(const Command& c, const SDL_Rect& clip, const SDL_Rect*
             if (!within || (src.w == dst.w && src.h == dst.h)) return true;
             // SDL stretched what the clip rectangle left of it: the same samples when that is
             // all it shows, or when it lies past the output's edge (stretched whole first).
-            int ow = 0, oh = 0;
-            SDL_GetRendererOutputSize(_renderer, &ow, &oh);
-            return Contains(*within, Intersect(dst, c.clip)) || dst.x < 0 || dst.y < 0 ||
-                   dst.x + dst.w > ow || dst.y + dst.h > oh;
+            return Contains(*within, Intersect(dst, c.clip)) || ScaledCopies::PastOutputEdge(_renderer, dst);
         }
         case Command::Kind::Geometry:
             if (c.rectangle && BlendRectangle(c, clip)) return true;
@@ -333,9 +334,7 @@ bool SdlRenderer::BlendRectangle(const Command& c, const SDL_Rect& clip) {
         _surface->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(_surface) ||
         !ScaledCopies::Supports(_renderer))
         return false;
-    SDL_Rect area{static_cast<int>(c.dst.x), static_cast<int>(c.dst.y), static_cast<int>(c.dst.w),
-                  static_cast<int>(c.dst.h)};
-    area = Intersect(Intersect(area, clip), SDL_Rect{0, 0, _surface->w, _surface->h});
+    const SDL_Rect area = Intersect(Intersect(CopyPlace(c), clip), SDL_Rect{0, 0, _surface->w, _surface->h});
     if (Empty(area)) return true;
     // What SDL has queued lands first.
     SDL_RenderFlush(_renderer);
@@ -384,10 +383,15 @@ bool SdlRenderer::DrawsAnyPart(const Command& c) const {
             // rectangle, stretching the part the clip leaves.
             if (!c.texture) return true;
             const auto& v = c.vertices;
+            auto at = [&](size_t i) -> const SDL_FPoint* {
+                const int k = c.indices[i];
+                return k >= 0 && static_cast<size_t>(k) < v.size() ? &v[static_cast<size_t>(k)].position
+                                                                   : nullptr;
+            };
             for (size_t i = 0; i + 2 < c.indices.size(); i += 3) {
-                const SDL_FPoint& p = v[static_cast<size_t>(c.indices[i])].position;
-                const SDL_FPoint& q = v[static_cast<size_t>(c.indices[i + 1])].position;
-                const SDL_FPoint& r = v[static_cast<size_t>(c.indices[i + 2])].position;
+                const SDL_FPoint *pp = at(i), *qq = at(i + 1), *rr = at(i + 2);
+                if (!pp || !qq || !rr) return false;  // not triangles SDL draws: all of it or nothing
+                const SDL_FPoint &p = *pp, &q = *qq, &r = *rr;
                 const bool sharedX = p.x == q.x || q.x == r.x || r.x == p.x;
                 const bool sharedY = p.y == q.y || q.y == r.y || r.y == p.y;
                 if (sharedX && sharedY) return false;
@@ -399,10 +403,6 @@ bool SdlRenderer::DrawsAnyPart(const Command& c) const {
 }
 
 namespace {
-
-bool SameColor(const SDL_Color& a, const SDL_Color& b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
 
 bool SameRect(const SDL_Rect& a, const SDL_Rect& b) {
     return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
@@ -574,7 +574,8 @@ void SdlRenderer::EndFrame() {
         _lastDrawn.clear();
         if (redrawsChangesOnly()) {
             _lastDrawn.reserve(drawings.size());
-            for (const Command* c : drawings) _lastDrawn.push_back(std::move(*const_cast<Command*>(c)));
+            for (size_t i = 0; i < n; ++i)
+                if (visible[i]) _lastDrawn.push_back(std::move(_frameCommands[i]));
         }
         _lastDrawnValid = exact && redrawsChangesOnly();
     }
@@ -632,15 +633,12 @@ void SdlRenderer::Submit(SDL_Texture* texture, SDL_Rect area, bool opaque, std::
         // One rectangle of one colour (SDL's software renderer fills it as a rectangle).
         static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
         const auto& v = c.vertices;
-        auto same = [](const SDL_Color& p, const SDL_Color& q) {
-            return p.r == q.r && p.g == q.g && p.b == q.b && p.a == q.a;
-        };
         const SDL_FPoint &tl = v[0].position, &tr = v[1].position, &br = v[2].position, &bl = v[3].position;
         c.rectangle = std::equal(indices.begin(), indices.end(), kQuad) && tl.y == tr.y && tr.x == br.x &&
                       br.y == bl.y && bl.x == tl.x && tl.x < tr.x && tl.y < bl.y && tl.x == PixelEdge(tl.x) &&
                       tl.y == PixelEdge(tl.y) && br.x == PixelEdge(br.x) && br.y == PixelEdge(br.y) &&
-                      same(v[0].color, v[1].color) && same(v[0].color, v[2].color) &&
-                      same(v[0].color, v[3].color);
+                      SameColor(v[0].color, v[1].color) && SameColor(v[0].color, v[2].color) &&
+                      SameColor(v[0].color, v[3].color);
         if (c.rectangle) {
             c.color = v[0].color;
             c.dst = {tl.x, tl.y, br.x - tl.x, br.y - tl.y};
@@ -654,9 +652,6 @@ void SdlRenderer::Submit(SDL_Texture* texture, SDL_Rect area, bool opaque, std::
     const int tw = area.w, th = area.h;
     if (texture && indices.size() % 6 == 0) {
         const auto& v = c.vertices;
-        auto sameColor = [](const SDL_Color& a, const SDL_Color& b) {
-            return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-        };
         auto in01 = [](float u) { return u >= 0.0f && u <= 1.0f; };
         std::vector<Command> copies;
         bool allQuads = true;
@@ -677,8 +672,8 @@ void SdlRenderer::Submit(SDL_Texture* texture, SDL_Rect area, bool opaque, std::
                           tl.tex_coord.x < br.tex_coord.x && tl.tex_coord.y < br.tex_coord.y &&
                           in01(tl.tex_coord.x) && in01(br.tex_coord.x) && in01(tl.tex_coord.y) &&
                           in01(br.tex_coord.y);
-            if (!rect || !uvRect || !sameColor(tl.color, tr.color) || !sameColor(tl.color, br.color) ||
-                !sameColor(tl.color, bl.color)) {
+            if (!rect || !uvRect || !SameColor(tl.color, tr.color) || !SameColor(tl.color, br.color) ||
+                !SameColor(tl.color, bl.color)) {
                 allQuads = false;
                 break;
             }

@@ -46,6 +46,12 @@ uintptr_t ScaledCopies::TagOf(SDL_Texture* texture) {
     return tag;
 }
 
+bool ScaledCopies::PastOutputEdge(SDL_Renderer* renderer, const SDL_Rect& dst) {
+    int ow = 0, oh = 0;
+    if (!renderer || SDL_GetRendererOutputSize(renderer, &ow, &oh) != 0) return false;
+    return dst.x < 0 || dst.y < 0 || dst.x + dst.w > ow || dst.y + dst.h > oh;
+}
+
 SDL_Texture* ScaledCopies::Make(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& src, int w,
                                 int h, Uint32 format) {
     SDL_Texture* copy = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, w, h);
@@ -93,8 +99,7 @@ bool ScaledCopies::CanCopy(SDL_Renderer* renderer, SDL_Texture* texture, const S
     if (SDL_GetRendererOutputSize(renderer, &ow, &oh) != 0) return false;
     // Inside the output SDL stretches what the clip rectangle leaves of the picture; past
     // the output's edge it stretches all of it first, as here.
-    const bool inside = dst.x >= 0 && dst.y >= 0 && dst.x + dst.w <= ow && dst.y + dst.h <= oh;
-    if (inside) {
+    if (!PastOutputEdge(renderer, dst)) {
         SDL_Rect in{};
         if (!SDL_IntersectRect(&dst, &clip, &in) || !SDL_RectEquals(&in, &dst)) return false;
     }
@@ -116,9 +121,7 @@ bool ScaledCopies::DrawsAnyPart(SDL_Renderer* renderer, SDL_Texture* texture, co
         if ((it != _copies.end() && it->second.texture) || _bytes + bytes <= _budget) return true;
     }
     // Past the output's edge SDL stretches all of it into a picture of its own first.
-    int ow = 0, oh = 0;
-    if (!renderer || SDL_GetRendererOutputSize(renderer, &ow, &oh) != 0) return false;
-    return dst.x < 0 || dst.y < 0 || dst.x + dst.w > ow || dst.y + dst.h > oh;
+    return PastOutputEdge(renderer, dst);
 }
 
 bool ScaledCopies::Draw(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& src,

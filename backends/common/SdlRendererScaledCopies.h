@@ -35,6 +35,10 @@ public:
     // A number of the texture's own, kept with it by SDL: a texture made later at the address
     // of a destroyed one has none yet, so it never passes for the old one.
     static uintptr_t TagOf(SDL_Texture* texture);
+    // Whether dst reaches past the edge of the renderer's output (false when that is not
+    // known). SDL stretches such a drawing whole into a picture of its own before blending
+    // what the clip rectangle leaves of it; one inside is stretched from that part only.
+    static bool PastOutputEdge(SDL_Renderer* renderer, const SDL_Rect& dst);
     void SetBudget(size_t bytes) { _budget = bytes; }
 
     // Draws the part src of the texture stretched over dst, with the colour and alpha mod,

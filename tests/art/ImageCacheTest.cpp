@@ -23,6 +23,7 @@
 #include "engine/bundle/Crc32.h"
 #include "engine/core/Log.h"
 #include "engine/render/SvgSize.h"
+#include "tests/support/DamagedPng.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -588,18 +589,8 @@ TEST_F(PagesOnWorkers, PagesReadWhenDrawnHoldTheirPixelsOnlyFromTheirFirstDraw) 
 TEST_F(PagesOnWorkers, ADamagedPageIsLoggedAndItsPicturesRasterizedAsWhenReadAtOnce) {
     PackPages();
     // The middle page's compressed pixels are damaged; its header is whole.
-    const auto file = dir.path() / "atlas" / "p1.png";
-    std::string bytes;
-    {
-        std::ifstream in(file, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    const size_t idat = bytes.find("IDAT");
-    ASSERT_NE(idat, std::string::npos);
     // Its zlib header goes too: no reader gets pixels out of it.
-    for (size_t i = idat + 4; i < idat + 24 && i < bytes.size(); ++i)
-        bytes[i] = static_cast<char>(bytes[i] ^ 0x5a);
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    ASSERT_TRUE(Velqua::Test::DamagePngPixels(dir.path() / "atlas" / "p1.png"));
 
     struct Run {
         std::vector<std::vector<uint32_t>> shown;

@@ -19,6 +19,7 @@
 #include "engine/ui/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "tests/support/DamagedPng.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UiFixture.h"
 
@@ -485,17 +486,8 @@ TEST_P(HeadlessPages, ADamagedPageEndsWithThePictureRasterizedAndThePageLogged) 
     const auto pageFile = art / "atlas" / "p0.png";
     ASSERT_EQ(IMG_SavePNG(page, pageFile.string().c_str()), 0);
     SDL_FreeSurface(page);
-    std::string bytes;
-    {
-        std::ifstream in(pageFile, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
-    }
     // Its compressed pixels are damaged (the zlib header too); its header is whole.
-    const size_t idat = bytes.find("IDAT");
-    ASSERT_NE(idat, std::string::npos);
-    for (size_t i = idat + 4; i < idat + 24 && i < bytes.size(); ++i)
-        bytes[i] = static_cast<char>(bytes[i] ^ 0x5a);
-    std::ofstream(pageFile, std::ios::binary | std::ios::trunc) << bytes;
+    ASSERT_TRUE(Velqua::Test::DamagePngPixels(pageFile));
     char crc[16];
     std::snprintf(crc, sizeof crc, "%08x",
                   Velqua::Engine::Crc32::Of({reinterpret_cast<const uint8_t*>(svg.data()), svg.size()}));
