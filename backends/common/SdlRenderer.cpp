@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <unordered_map>
 #include <vector>
@@ -148,6 +149,9 @@ constexpr double kWholeShare = 0.6;
 // A drawing found this far ahead in the last frame's order counts as new (and the ones
 // skipped stay to be found).
 constexpr size_t kMatchAhead = 32;
+// A layer is kept when the drawings under it cover this many times the output: blending
+// them costs more than one copy of the output's pixels.
+constexpr double kLayerWorth = 1.5;
 
 // Output pixels a set of points may change.
 SDL_Rect BoundsOf(float x0, float y0, float x1, float y1) {
@@ -195,6 +199,7 @@ void SdlRenderer::SetReleasePicturesAfterLastDraw(bool release) {
 }
 
 SdlRenderer::~SdlRenderer() {
+    DropLayer();
     _copies.reset();
     for (auto& [key, t] : _texts)
         if (t.texture) SDL_DestroyTexture(t.texture);
@@ -419,6 +424,59 @@ bool SameVertex(const SDL_Vertex& a, const SDL_Vertex& b) {
 
 }  // namespace
 
+bool SdlRenderer::SameDrawing(const Command& a, const Command& b) {
+    return a.kind == b.kind && a.tag == b.tag && SameColor(a.color, b.color) && SameFRect(a.dst, b.dst) &&
+           SameRect(a.src, b.src) && SameRect(a.bounds, b.bounds) && SameRect(a.clip, b.clip) &&
+           a.opaque == b.opaque && a.opaqueTexture == b.opaqueTexture && a.rectangle == b.rectangle &&
+           a.indices == b.indices && a.vertices.size() == b.vertices.size() &&
+           std::equal(a.vertices.begin(), a.vertices.end(), b.vertices.begin(), SameVertex);
+}
+
+size_t SdlRenderer::SameBeginning(const std::vector<const Command*>& drawings) const {
+    size_t n = 0;
+    while (n < drawings.size() && n < _lastDrawn.size() && SameDrawing(*drawings[n], _lastDrawn[n])) ++n;
+    return n;
+}
+
+bool SdlRenderer::LayerFits() {
+    if (!_surface || _surface->format->BytesPerPixel != 4 || SDL_MUSTLOCK(_surface) ||
+        _surface->w != _outputW || _surface->h != _outputH)
+        return false;
+    if (_layer && (_layer->w != _surface->w || _layer->h != _surface->h ||
+                   _layer->format->format != _surface->format->format))
+        DropLayer();
+    return true;
+}
+
+void SdlRenderer::DropLayer() {
+    if (_layer) SDL_FreeSurface(_layer);
+    _layer = nullptr;
+    _layerDrawings = 0;
+}
+
+void SdlRenderer::CopyPixels(SDL_Surface* from, SDL_Surface* to, const SDL_Rect& area) {
+    const size_t bytes = static_cast<size_t>(area.w) * 4;
+    for (int y = area.y; y < area.y + area.h; ++y)
+        std::memcpy(
+            static_cast<Uint8*>(to->pixels) + static_cast<size_t>(y) * to->pitch + area.x * 4,
+            static_cast<const Uint8*>(from->pixels) + static_cast<size_t>(y) * from->pitch + area.x * 4,
+            bytes);
+}
+
+bool SdlRenderer::KeepLayer(size_t drawings) {
+    if (!_layer)
+        _layer = SDL_CreateRGBSurfaceWithFormat(0, _surface->w, _surface->h, 32, _surface->format->format);
+    if (!_layer) {
+        _layerDrawings = 0;
+        return false;
+    }
+    // What SDL has queued lands first.
+    SDL_RenderFlush(_renderer);
+    CopyPixels(_surface, _layer, {0, 0, _surface->w, _surface->h});
+    _layerDrawings = drawings;
+    return true;
+}
+
 bool SdlRenderer::ChangedAreas(const std::vector<const Command*>& drawings,
                                std::vector<SDL_Rect>& areas) const {
     // A drawing is known by its texture's number, colour and place; the same drawing in the
@@ -431,13 +489,6 @@ bool SdlRenderer::ChangedAreas(const std::vector<const Command*>& drawings,
                   static_cast<uint64_t>(c.color.b) << 8 | c.color.a)) *
             0x100000001B3ull;
         return h;
-    };
-    auto same = [](const Command& a, const Command& b) {
-        return a.kind == b.kind && a.tag == b.tag && SameColor(a.color, b.color) && SameFRect(a.dst, b.dst) &&
-               SameRect(a.src, b.src) && SameRect(a.bounds, b.bounds) && SameRect(a.clip, b.clip) &&
-               a.opaque == b.opaque && a.opaqueTexture == b.opaqueTexture && a.rectangle == b.rectangle &&
-               a.indices == b.indices && a.vertices.size() == b.vertices.size() &&
-               std::equal(a.vertices.begin(), a.vertices.end(), b.vertices.begin(), SameVertex);
     };
     // The last frame's drawings by key, each key's in their order.
     std::vector<std::pair<uint64_t, size_t>> last;
@@ -464,7 +515,7 @@ bool SdlRenderer::ChangedAreas(const std::vector<const Command*>& drawings,
             const size_t j = it->second;
             if (kept[j]) continue;
             if (j - next > kMatchAhead) break;
-            if (!same(*c, _lastDrawn[j])) continue;
+            if (!SameDrawing(*c, _lastDrawn[j])) continue;
             kept[j] = 1;
             next = j + 1;
             found = true;
@@ -537,7 +588,24 @@ void SdlRenderer::EndFrame() {
         const bool changesOnly = redrawsChangesOnly() && _lastDrawnValid && _surface->w == _outputW &&
                                  _surface->h == _outputH && ChangedAreas(drawings, areas);
         if (!changesOnly) areas.assign(1, output);
+        // The kept layer holds the pixels of the last frame's first drawings, drawn whole: a
+        // frame beginning with the same drawings starts from its pixels where it draws. A
+        // frame drawn whole keeps a new one under its first changed drawing, when what lies
+        // under it would take more than copying the output to draw (a popup scaling in over
+        // the garden, its dim fading in).
+        const size_t same = _lastDrawnValid && redrawsChangesOnly() ? SameBeginning(drawings) : 0;
+        if (!LayerFits() || _layerDrawings > same || !_lastDrawnValid) DropLayer();
+        const size_t from = _layerDrawings;
+        size_t keepAt = 0;
+        if (!changesOnly && same > from && same < drawings.size() && LayerFits()) {
+            double under = 0;
+            for (size_t k = 0; k < same; ++k)
+                if (drawings[k]->kind != Command::Kind::Fill)
+                    under += static_cast<double>(Area(Touched(*drawings[k])));
+            if (under >= kLayerWorth * static_cast<double>(Area(output))) keepAt = same;
+        }
         _stats.whole = !changesOnly;
+        _stats.fromLayer = static_cast<int>(from);
         _stats.rects = changesOnly ? static_cast<int>(areas.size()) : 0;
         for (const SDL_Rect& a : areas) _stats.pixels += Area(a);
         // Where each texture is drawn for the last time, when textures go as soon as drawn.
@@ -547,7 +615,12 @@ void SdlRenderer::EndFrame() {
                 if (drawings[k]->texture) lastDraw[drawings[k]->texture] = k;
         bool exact = true;
         for (const SDL_Rect& a : areas) {
-            for (size_t k = 0; k < drawings.size(); ++k) {
+            if (from > 0) {
+                SDL_RenderFlush(_renderer);
+                CopyPixels(_layer, _surface, a);
+            }
+            for (size_t k = from; k < drawings.size(); ++k) {
+                if (k == keepAt && keepAt > 0) KeepLayer(keepAt);
                 const Command& c = *drawings[k];
                 const SDL_Rect clip = changesOnly ? Intersect(c.clip, a) : c.clip;
                 if (changesOnly && (Empty(clip) || !Overlap(Touched(c), a))) continue;

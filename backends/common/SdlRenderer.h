@@ -84,6 +84,7 @@ public:
         bool whole = true;  // the whole output was drawn; else only where the frame changed:
         int rects = 0;      // in this many rectangles
         long pixels = 0;    // of this many pixels in all
+        int fromLayer = 0;  // the first drawings, not drawn: their pixels came from the kept layer
     };
     const FrameStats& lastFrame() const { return _stats; }
     // Whether frames are drawn again only where they changed, when the output allows it (a
@@ -164,6 +165,15 @@ private:
     // Where the visible drawings of this frame differ from the last frame's; false: the frame
     // is drawn whole.
     bool ChangedAreas(const std::vector<const Command*>& drawings, std::vector<SDL_Rect>& areas) const;
+    static bool SameDrawing(const Command& a, const Command& b);
+    // How many of the frame's first drawings are the last frame's first drawings.
+    size_t SameBeginning(const std::vector<const Command*>& drawings) const;
+    // Whether the surface is one a layer can be kept for (a layer of another size goes).
+    bool LayerFits();
+    void DropLayer();
+    // Keeps the surface's pixels as the layer under the frame's first drawings.
+    bool KeepLayer(size_t drawings);
+    static void CopyPixels(SDL_Surface* from, SDL_Surface* to, const SDL_Rect& area);
     // area: the part of the texture that is the picture (w 0: all of it); uvs are the picture's.
     void Submit(SDL_Texture* texture, SDL_Rect area, bool opaque, std::span<const Vertex> vertices,
                 std::span<const int> indices, const Color* overrideColor);
@@ -185,6 +195,9 @@ private:
     // The drawings the surface shows, as the last frame drew them.
     std::vector<Command> _lastDrawn;
     bool _lastDrawnValid = false;
+    // The surface's pixels after the first _layerDrawings of the drawings in _lastDrawn.
+    SDL_Surface* _layer = nullptr;
+    size_t _layerDrawings = 0;
     bool _redrawChangesOnly = true;
     FrameStats _stats;
     FontLibrary _fonts;

@@ -245,6 +245,55 @@ TEST_F(ChangedAreas, LargeChangesAndTheSwitchDrawWhole) {
     EXPECT_FALSE(frame().whole);
 }
 
+// A popup scaling in over a busy garden, its dim fading in: every frame changes most of the
+// output, and the garden under it is taken from the kept layer instead of being drawn again.
+// Once the garden itself changes, the layer goes.
+TEST_F(ChangedAreas, AWholeFrameOverAnUnchangedGardenStartsFromItsKeptLayer) {
+    ImageAt("back", 540, 960, 1080, 1920, Sprite::Load("backdrop.png"));
+    Image* tree = ImageAt("tree", 540, 900, 900, 1300, Sprite::Load("noise.png"));
+    for (int i = 0; i < 8; ++i)
+        ImageAt("fruit", 150.0f + 100.0f * i, 500.0f + 90.0f * i, 120, 120, Sprite::Load("dot.svg"),
+                Color{1, 1, 1, 0.8f});
+    Image* dim = ImageAt("dim", 540, 960, 1080, 1920, {}, Color{0, 0, 0, 0});
+    Image* panel = ImageAt("panel", 540, 960, 10, 10, Sprite::Load("frame.svg", {10, 10, 10, 10}));
+    panel->SetType(Image::Type::Sliced);
+    auto* title = MakeRectAt("title", panel->gameObject(), 0, 0, 600, 80)->AddComponent<Text>();
+    title->SetFontSize(40);
+    title->SetText("Harvest");
+    ASSERT_EQ(Differences(), 0);
+
+    for (int step = 1; step <= 6; ++step) {
+        SCOPED_TRACE(step);
+        dim->SetColor(Color{0, 0, 0, 0.1f * static_cast<float>(step)});
+        panel->transform().SetSize({140.0f * static_cast<float>(step), 170.0f * static_cast<float>(step)});
+        RunFrames(1);
+        EXPECT_EQ(Differences(), 0);
+        EXPECT_TRUE(frame().whole);
+        if (step > 1) {
+            EXPECT_GE(frame().fromLayer, 10) << "the garden came from the layer";
+        }
+    }
+    // A change inside the popup only: drawn in part, still over the layer.
+    title->SetText("Harvest!");
+    RunFrames(1);
+    EXPECT_EQ(Differences(), 0);
+    EXPECT_FALSE(frame().whole);
+    EXPECT_GE(frame().fromLayer, 10);
+    // The garden under the dim changes: its layer is no longer what the frame begins with.
+    tree->SetColor(Color{0.7f, 1, 0.7f, 1});
+    RunFrames(1);
+    EXPECT_EQ(Differences(), 0);
+    EXPECT_EQ(frame().fromLayer, 0);
+    dim->SetColor(Color{0, 0, 0, 0.65f});
+    RunFrames(1);
+    EXPECT_EQ(Differences(), 0);
+    // The popup goes: the garden shows as it is.
+    dim->gameObject()->SetActive(false);
+    panel->gameObject()->SetActive(false);
+    RunFrames(1);
+    EXPECT_EQ(Differences(), 0);
+}
+
 // A display that lets go of its pictures after every frame draws every frame whole.
 TEST_F(ChangedAreas, ADisplayLettingGoOfItsPicturesDrawsWhole) {
     Image* dot = ImageAt("dot", 300, 400, 60, 60, Sprite::Load("dot.svg"));
