@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/prefs/Preferences.h"
+
 namespace Velqua::Engine {
 
 std::vector<Application::Entry>& Application::Entries() {
@@ -50,6 +52,10 @@ void Application::OnQuit() {
 
 bool Application::OnCloseRequested() {
     OnQuit();
+    // The stored preferences' last write is finished, and a failure told, before the guard
+    // decides (a full disk keeps the game open to write them again).
+    Preferences::Flush();
+    Preferences::DeliverWriteResults();
     if (!_closeGuard) return true;
     CloseGuard guard = _closeGuard;  // the guard may replace itself
     if (guard()) return true;

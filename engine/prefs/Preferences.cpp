@@ -1,10 +1,14 @@
 #include "engine/prefs/Preferences.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/platform/MainLoop.h"
 #include "engine/util/AtomicFile.h"
 
 namespace Velqua::Engine {
@@ -27,7 +31,97 @@ void MoveAside(const std::string& path) {
 
 }  // namespace
 
+// Writes the newest text handed to it, one write at a time; texts handed over while a write
+// is under way replace each other, the last one is written next. Its thread runs while there
+// is something to write (a new one is started for the next change), so an idle game has none.
+class Preferences::Writer {
+public:
+    ~Writer() {
+        // What was handed over is written before the process goes.
+        std::unique_lock lock(_mutex);
+        _changed.wait(lock, [this] { return !_running; });
+        lock.unlock();
+        if (_thread.joinable()) _thread.join();
+    }
+    void Write(std::string path, std::string text) {
+        std::lock_guard lock(_mutex);
+        _path = std::move(path);
+        _text = std::move(text);
+        _waiting = true;
+        if (_running) return;
+        // The last thread has nothing more to do once it says it is not running.
+        if (_thread.joinable()) _thread.join();
+        _running = true;
+        _thread = std::thread([this] { Run(); });
+    }
+    void Flush() {
+        std::unique_lock lock(_mutex);
+        _changed.wait(lock, [this] { return !_running; });
+    }
+    std::optional<std::string> TakeFailure() {
+        std::lock_guard lock(_mutex);
+        return std::exchange(_failure, std::nullopt);
+    }
+    // A write made on the main thread supersedes whatever failed before it.
+    void ForgetFailure() {
+        std::lock_guard lock(_mutex);
+        _failure.reset();
+    }
+
+private:
+    void Run() {
+        std::unique_lock lock(_mutex);
+        bool failed = false;
+        while (_waiting) {
+            std::string path = std::move(_path), text = std::move(_text);
+            _waiting = false;
+            lock.unlock();
+            std::string error;
+            const bool ok = AtomicFile::Write(path, text, &error);
+            if (!ok) PlatformLog::Write(LogLevel::Error, "Stored preferences not written: " + error);
+            lock.lock();
+            if (!ok)
+                _failure = error;
+            else if (!_waiting)
+                _failure.reset();  // everything is on disk
+            failed = !ok;
+        }
+        _running = false;
+        _changed.notify_all();
+        lock.unlock();
+        if (failed) MainLoop::Wake();
+    }
+    std::mutex _mutex;
+    std::condition_variable _changed;
+    std::thread _thread;
+    std::string _path, _text;
+    bool _waiting = false;  // a text to write
+    bool _running = false;  // the thread writes, or is about to
+    std::optional<std::string> _failure;
+};
+
+Preferences::Writer& Preferences::writer() {
+    static Writer w;
+    return w;
+}
+
+void Preferences::Flush() {
+    writer().Flush();
+}
+
+std::optional<std::string> Preferences::TakeWriteFailure() {
+    std::optional<std::string> failure = writer().TakeFailure();
+    if (failure) _lastError = *failure;
+    return failure;
+}
+
+void Preferences::DeliverWriteResults() {
+    if (!_onWriteFailed) return;
+    if (std::optional<std::string> failure = TakeWriteFailure()) _onWriteFailed(*failure);
+}
+
 void Preferences::Open(const std::string& filePath) {
+    Flush();
     _path = filePath;
     _values.clear();
     _lastError.clear();
@@ -57,6 +151,7 @@ void Preferences::Open(const std::string& filePath) {
 }
 
 void Preferences::Close() {
+    Flush();
     _path.clear();
     _values.clear();
 }
@@ -97,19 +192,19 @@ bool Preferences::HasKey(const std::string& key) {
 }
 
 void Preferences::DeleteKey(const std::string& key) {
-    if (_values.erase(key)) Save();
+    if (_values.erase(key)) WriteBehind();
 }
 
 void Preferences::DeleteAll() {
     _values.clear();
-    Save();
+    WriteBehind();
 }
 
 void Preferences::Set(const std::string& key, Value v) {
     auto it = _values.find(key);
     if (it != _values.end() && it->second == v) return;
     _values[key] = std::move(v);
-    Save();
+    WriteBehind();
 }
 
 nlohmann::json Preferences::ToJson() {
@@ -118,8 +213,7 @@ nlohmann::json Preferences::ToJson() {
     return j;
 }
 
-bool Preferences::Save() {
-    if (_path.empty()) return false;
+std::string Preferences::Text() {
     nlohmann::json doc = nlohmann::json::object();
     for (auto& [k, v] : _values) {
         if (auto* i = std::get_if<int>(&v))
@@ -129,9 +223,21 @@ bool Preferences::Save() {
         else
             doc[k] = {{"type", "string"}, {"value", std::get<std::string>(v)}};
     }
+    return doc.dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void Preferences::WriteBehind() {
+    if (_path.empty()) return;
+    writer().Write(_path, Text());
+}
+
+bool Preferences::Save() {
+    if (_path.empty()) return false;
+    Flush();
     std::string error;
-    if (!AtomicFile::Write(_path, doc.dump(1, ' ', false, nlohmann::json::error_handler_t::replace),
-                           &error)) {
+    const bool ok = AtomicFile::Write(_path, Text(), &error);
+    writer().ForgetFailure();
+    if (!ok) {
         _lastError = error;
         PlatformLog::Write(LogLevel::Error, "Stored preferences not written: " + error);
         return false;

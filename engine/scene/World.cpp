@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/prefs/Preferences.h"
 #include "engine/scene/Component.h"
 #include "engine/tasks/Scheduler.h"
 
@@ -202,6 +203,8 @@ void World::Step(double realDelta) {
     Time::BeginFrame(realDelta);
     Time::SetInFrame(true);
     RunPendingSceneOps();
+    // A stored preferences' write that failed behind the game is told now.
+    Preferences::DeliverWriteResults();
     Input::BeginFrame();
     if (s.hooks.input) s.hooks.input();
 

@@ -1,6 +1,7 @@
 #include "game/save/PlayerPrefsManager.h"
 
 #include <filesystem>
+#include <optional>
 
 #include "engine/prefs/Preferences.h"
 #include "game/save/SaveProblemNotice.h"
@@ -13,13 +14,21 @@ namespace Velqua {
 using Engine::Preferences;
 
 void PlayerPrefsManager::CheckWrite() {
-    const std::string error = Preferences::lastError();
-    if (error.empty()) return;
+    // Writes are made behind; one that fails is told at the start of a frame, or here when
+    // it failed before this change.
+    static const bool handled = [] {
+        Preferences::SetWriteFailedHandler(&PlayerPrefsManager::OnWriteFailed);
+        return true;
+    }();
+    (void)handled;
+    if (std::optional<std::string> error = Preferences::TakeWriteFailure()) OnWriteFailed(*error);
+}
+
+void PlayerPrefsManager::OnWriteFailed(const std::string& error) {
     if (Utility::IsDiskFull(error)) {
         // The values are kept in memory; the notice's button writes them all again.
         LocalSpaceLackNotice::Instance().Request(PREFERENCES_RETRY_KEY, [] {
-            Preferences::Save();
-            CheckWrite();
+            if (!Preferences::Save()) OnWriteFailed(Preferences::lastError());
         });
         return;
     }

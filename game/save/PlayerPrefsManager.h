@@ -44,11 +44,13 @@ public:
 
     // Every write through here is checked: a full disk asks the disk-full notice to write
     // the preferences again, another failure tells the player once that progress cannot
-    // be kept.
+    // be kept. The writes are made behind the game (see Preferences): a failure is told at
+    // the start of the next frame, or at the next change.
     static constexpr const char* PREFERENCES_RETRY_KEY = "preferences";
 
 private:
     static void CheckWrite();
+    static void OnWriteFailed(const std::string& error);
     static inline std::string _strUID;
 };
 

@@ -163,6 +163,7 @@ TEST_F(SaveNoticeTest, OnARealFullFileSystemTheRecordTheTimersAndThePreferencesA
     TimerManager::Instance()->Regist(9, 1200);
     SaveEverything();
     PlayerPrefsManager::SetInt(PlayerPrefsManager::BGM, 0);
+    Engine::Preferences::Flush();  // written behind: its failure comes at the next frame
     EXPECT_EQ(CoinsOnDisk(), 3) << "nothing was written";
     EXPECT_FALSE(TimerOnDisk(9).has_value());
     EXPECT_FALSE(PreferenceOnDisk("uid_bgm").has_value());
@@ -213,6 +214,7 @@ TEST_F(SaveNoticeTest, AReadOnlyFileSystemIsToldOnceForRecordsAndPreferences) {
     d.AddCoin(2);
     SaveEverything();
     PlayerPrefsManager::SetInt(PlayerPrefsManager::BGM, 0);
+    Engine::Preferences::Flush();
     RunFor(1);
     ASSERT_TRUE(dialog->open());
     EXPECT_EQ(dialog->shown, 1);
