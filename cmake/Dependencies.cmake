@@ -5,8 +5,10 @@ find_package(CURL REQUIRED)
 find_package(nlohmann_json REQUIRED)
 find_package(fmt REQUIRED)
 find_package(Fontconfig REQUIRED)
-# Atlas pages are decoded straight into textures.
+# Atlas pages are decoded straight into textures: PNG pictures, and the content build's
+# pages (Zstandard-compressed pixels).
 find_package(PNG REQUIRED)
+pkg_check_modules(ZSTD REQUIRED IMPORTED_TARGET libzstd)
 # libzip's CMake config in Debian 12 needs its command-line tools; pkg-config does not.
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 find_package(Threads REQUIRED)

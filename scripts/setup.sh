@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   clang-14 libclang-rt-14-dev llvm-14 clang-format
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  libfontconfig-dev fonts-nanum libpng-dev
+  libfontconfig-dev fonts-nanum libpng-dev libzstd-dev
   libssl-dev openssl libcurl4-openssl-dev libcpp-httplib-dev libjwt-dev
   nlohmann-json3-dev libfmt-dev libzip-dev
   libdbus-1-dev dbus dbus-daemon systemd

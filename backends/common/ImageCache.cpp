@@ -22,11 +22,13 @@
 #include <string_view>
 #include <thread>
 
+#include "backends/common/PageTexture.h"
 #include "backends/common/PngTexture.h"
 #include "engine/bundle/Crc32.h"
 #include "engine/core/Log.h"
 #include "engine/core/WholeFile.h"
 #include "engine/platform/Application.h"
+#include "engine/render/AtlasPageFile.h"
 
 namespace Velqua::Engine::Backend {
 
@@ -220,8 +222,8 @@ bool ImageCache::ReadBeforeDraw(SDL_Texture* texture) {
     void* pixels = nullptr;
     bool read = SDL_LockTexture(job->texture, nullptr, &pixels, &job->pitch) == 0;
     if (read) {
-        read = DecodeRgbaPng(job->file, job->inFrameFormat, static_cast<uint8_t*>(pixels), job->pitch, job->w,
-                             job->h, &job->why, job->isCut ? &job->cut : nullptr);
+        read = DecodePage(job->file, job->inFrameFormat, static_cast<uint8_t*>(pixels), job->pitch, job->w,
+                          job->h, &job->why, job->isCut ? &job->cut : nullptr);
         SDL_UnlockTexture(job->texture);
     }
     if (read) return true;
@@ -274,7 +276,8 @@ bool ImageCache::StartPage(int index, const SDL_Rect& rect) {
     job->inFrameFormat = page.allOpaque;
     // Anything but a plain RGBA page of the size its pictures need is read the usual way,
     // which says why it cannot be used.
-    if (!RgbaPngSize(job->file, &job->w, &job->h) || rect.x + rect.w > job->w || rect.y + rect.h > job->h)
+    if (!ReadablePageSize(job->file, &job->w, &job->h) || rect.x + rect.w > job->w ||
+        rect.y + rect.h > job->h)
         return false;
     const Uint32 format = PageFormat(page);
     job->texture = SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_STREAMING, job->w, job->h);
@@ -303,7 +306,7 @@ bool ImageCache::StartPage(int index, const SDL_Rect& rect) {
     // The worker has the job to itself until FinishPages takes its result.
     PageJob* j = job.get();
     auto task = std::make_shared<std::packaged_task<bool()>>(
-        [j] { return DecodeRgbaPng(j->file, j->inFrameFormat, j->pixels, j->pitch, j->w, j->h, &j->why); });
+        [j] { return DecodePage(j->file, j->inFrameFormat, j->pixels, j->pitch, j->w, j->h, &j->why); });
     job->done = task->get_future();
     page.texture = job->texture;
     page.w = job->w;
@@ -414,8 +417,8 @@ SDL_Texture* ImageCache::PageTexture(int index, const SDL_Rect& rect) {
         // format: drawn scaled without blending, they go straight into the frame instead of
         // through a frame-sized intermediate.
         std::string why;
-        page.texture = LoadRgbaPngTexture(_renderer, file.string(), page.allOpaque, &why);
-        if (!page.texture) {
+        page.texture = LoadPageTexture(_renderer, file.string(), page.allOpaque, &why);
+        if (!page.texture && !AtlasPageFile::IsPageFile(file.string())) {
             // Another kind of PNG file: through SDL_image, holding the decoded page a moment.
             SDL_Surface* s = IMG_Load(file.string().c_str());
             if (s && page.allOpaque && s->format->format != SDL_PIXELFORMAT_ARGB8888) {
@@ -504,7 +507,8 @@ ImageCache::Raster* ImageCache::FromAtlas(const std::string& path, Entry& e, int
 bool ImageCache::WorthCutting(int index, const SDL_Rect& rect) {
     AtlasPage& page = _pages[static_cast<size_t>(index)];
     if (page.failed) return false;
-    if (page.w == 0 && !PngSize((std::filesystem::path(artRoot()) / page.file).string(), &page.w, &page.h))
+    if (page.w == 0 &&
+        !DeclaredPageSize((std::filesystem::path(artRoot()) / page.file).string(), &page.w, &page.h))
         return false;
     // A page already held serves as it is; a picture of most of a page takes all of it.
     if (page.texture) return false;
@@ -538,8 +542,8 @@ SDL_Texture* ImageCache::CutFromPage(int index, const SDL_Rect& rect) {
         if (job->texture) SDL_DestroyTexture(job->texture);
     }
     std::string why;
-    SDL_Texture* t = LoadRgbaPngTexture(_renderer, (std::filesystem::path(artRoot()) / page.file).string(),
-                                        page.allOpaque, &why, &rect);
+    SDL_Texture* t = LoadPageTexture(_renderer, (std::filesystem::path(artRoot()) / page.file).string(),
+                                     page.allOpaque, &why, &rect);
     if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     return t;
 }

@@ -1,4 +1,4 @@
-// Atlas pages straight from their files into textures: an 8-bit RGBA PNG file is decoded
+// Atlas pages kept as PNG files straight into textures: an 8-bit RGBA PNG file is decoded
 // row by row into the pixels of a new texture, so no decoded copy of the page is held beside
 // the texture while it is made (a background page is 10 MiB of pixels).
 #pragma once

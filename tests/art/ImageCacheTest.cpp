@@ -22,6 +22,7 @@
 #include "backends/common/ImageCache.h"
 #include "engine/bundle/Crc32.h"
 #include "engine/core/Log.h"
+#include "engine/render/AtlasPageFile.h"
 #include "engine/render/SvgSize.h"
 #include "tests/support/DamagedPng.h"
 #include "tests/support/TempDir.h"
@@ -442,9 +443,30 @@ namespace {
 
 // Atlas pages of noise, read on worker threads or at once: the pictures on them must draw
 // the same pixels either way, and a page that turns out damaged while it is read must end
-// as it always did: logged, its pictures rasterized from their SVGs.
-class PagesOnWorkers : public PackedPictures {
+// as it always did: logged, its pictures rasterized from their SVGs. Each test runs with the
+// content build's page files and with PNG pages.
+class PagesOnWorkers : public PackedPictures, public ::testing::WithParamInterface<bool> {
 protected:
+    static bool PageFiles() { return GetParam(); }
+    static std::string PageFile(int i) {
+        return "atlas/p" + std::to_string(i) +
+               (PageFiles() ? Velqua::Engine::AtlasPageFile::kExtension : ".png");
+    }
+    // Damages the middle of a page's compressed pixels; its header stays whole.
+    bool DamagePage(int i) {
+        const std::filesystem::path file = dir.path() / PageFile(i);
+        if (!PageFiles()) return Velqua::Test::DamagePngPixels(file);
+        std::string bytes;
+        {
+            std::ifstream in(file, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        if (bytes.size() < 64) return false;
+        for (size_t k = bytes.size() / 2; k < bytes.size() / 2 + 8; ++k)
+            bytes[k] = static_cast<char>(bytes[k] ^ 0x5a);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+        return true;
+    }
     struct PageShape {
         int w, h;
         bool opaque;
@@ -470,8 +492,15 @@ protected:
                     static_cast<uint32_t*>(page->pixels)[y * page->pitch / 4 + x] =
                         a << 24 | (seed & 0xffffff);
                 }
-            const std::string file = "atlas/p" + std::to_string(i) + ".png";
-            ASSERT_EQ(IMG_SavePNG(page, (dir.path() / file).string().c_str()), 0);
+            const std::string file = PageFile(i);
+            if (PageFiles()) {
+                using Velqua::Engine::AtlasPageFile;
+                ASSERT_TRUE(AtlasPageFile::Write((dir.path() / file).string(),
+                                                 static_cast<const uint8_t*>(page->pixels), page->pitch,
+                                                 shape.w, shape.h, AtlasPageFile::Order::Bgra));
+            } else {
+                ASSERT_EQ(IMG_SavePNG(page, (dir.path() / file).string().c_str()), 0);
+            }
             SDL_FreeSurface(page);
             Write(Name(i), kSvg);
             index += "page " + std::to_string(i) + " " + file + "\n";
@@ -520,7 +549,7 @@ protected:
     }
 };
 
-TEST_F(PagesOnWorkers, HoldTheSamePixelsAsPagesReadAtOnce) {
+TEST_P(PagesOnWorkers, HoldTheSamePixelsAsPagesReadAtOnce) {
     PackPages();
     ImageCache once(renderer, dir.str());
     once.SetPageThreads(0);
@@ -546,7 +575,7 @@ TEST_F(PagesOnWorkers, HoldTheSamePixelsAsPagesReadAtOnce) {
 // A display letting go of each page after its last draw reads a page only when it is first
 // drawn: until then the page's texture holds none of its pixels, and after it the same ones
 // as a page read at once.
-TEST_F(PagesOnWorkers, PagesReadWhenDrawnHoldTheirPixelsOnlyFromTheirFirstDraw) {
+TEST_P(PagesOnWorkers, PagesReadWhenDrawnHoldTheirPixelsOnlyFromTheirFirstDraw) {
     PackPages();
     ImageCache once(renderer, dir.str());
     once.SetPageThreads(0);
@@ -586,11 +615,11 @@ TEST_F(PagesOnWorkers, PagesReadWhenDrawnHoldTheirPixelsOnlyFromTheirFirstDraw) 
     }
 }
 
-TEST_F(PagesOnWorkers, ADamagedPageIsLoggedAndItsPicturesRasterizedAsWhenReadAtOnce) {
+TEST_P(PagesOnWorkers, ADamagedPageIsLoggedAndItsPicturesRasterizedAsWhenReadAtOnce) {
     PackPages();
     // The middle page's compressed pixels are damaged; its header is whole.
     // Its zlib header goes too: no reader gets pixels out of it.
-    ASSERT_TRUE(Velqua::Test::DamagePngPixels(dir.path() / "atlas" / "p1.png"));
+    ASSERT_TRUE(DamagePage(1));
 
     struct Run {
         std::vector<std::vector<uint32_t>> shown;
@@ -613,7 +642,7 @@ TEST_F(PagesOnWorkers, ADamagedPageIsLoggedAndItsPicturesRasterizedAsWhenReadAtO
         }
         r.warnings = log.Count(Velqua::Engine::LogLevel::Warning);
         r.rasterizations = cache.rasterizations();
-        EXPECT_TRUE(log.Contains("p1.png")) << "the damaged page is named";
+        EXPECT_TRUE(log.Contains(PageFile(1))) << "the damaged page is named";
         return r;
     };
     const Run once = run(0, false);
@@ -632,5 +661,10 @@ TEST_F(PagesOnWorkers, ADamagedPageIsLoggedAndItsPicturesRasterizedAsWhenReadAtO
         EXPECT_EQ(other.shown, once.shown);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(PageKinds, PagesOnWorkers, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return i.param ? "PageFiles" : "Png";
+                         });
 
 }  // namespace

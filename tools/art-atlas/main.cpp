@@ -5,7 +5,8 @@
 // SIZES_FILE lists "picture<TAB>width<TAB>group" lines (content/raster_sizes.txt): a
 // picture below ART_DIR, the raster width the game asks for, and the output size it was
 // drawn at (each group gets pages of its own, so a window loads only the pages of its size).
-// Writes ART_DIR/atlas/<folder>_<group>_<n>.png and ART_DIR/atlas.index:
+// Writes ART_DIR/atlas/<folder>_<group>_<n>.page (engine/render/AtlasPageFile.h) and
+// ART_DIR/atlas.index:
 //   page N FILE
 //   entry PICTURE WIDTH HEIGHT PAGE X Y OPAQUE SOURCE_BYTES SOURCE_CRC32
 //   source PICTURE BYTES CHANGED_NS CRC32 WIDTH HEIGHT
@@ -29,6 +30,7 @@
 
 #include "engine/bundle/Crc32.h"
 #include "engine/core/WholeFile.h"
+#include "engine/render/AtlasPageFile.h"
 #include "engine/render/SvgSize.h"
 
 namespace {
@@ -161,7 +163,8 @@ int main(int argc, char** argv) {
             int w = r->surface->w, h = r->surface->h;
             if (w > kPageWidth || h > kMaxPageHeight / 2) {
                 Page own;
-                own.file = "atlas/" + kind + "_" + std::to_string(count++) + ".png";
+                own.file = "atlas/" + kind + "_" + std::to_string(count++) +
+                           Velqua::Engine::AtlasPageFile::kExtension;
                 own.width = w;
                 own.height = h;
                 r->page = static_cast<int>(pages.size());
@@ -178,7 +181,8 @@ int main(int argc, char** argv) {
             }
             if (!fits) {
                 Page fresh;
-                fresh.file = "atlas/" + kind + "_" + std::to_string(count++) + ".png";
+                fresh.file = "atlas/" + kind + "_" + std::to_string(count++) +
+                             Velqua::Engine::AtlasPageFile::kExtension;
                 pages.push_back(fresh);
                 page = static_cast<int>(pages.size()) - 1;
                 shelfX = shelfY = shelfH = 0;
@@ -214,9 +218,24 @@ int main(int argc, char** argv) {
             SDL_Rect at{r->x, r->y, r->surface->w, r->surface->h};
             SDL_BlitSurface(r->surface, nullptr, out, &at);
         }
-        if (IMG_SavePNG(out, (art / p.file).string().c_str()) != 0) {
-            std::fprintf(stderr, "velqua-art-atlas: cannot write %s: %s\n", p.file.c_str(), IMG_GetError());
+        // A page of opaque pictures is read into the frame's own format (B G R A in memory),
+        // any other as R G B A: each is stored in the order it is read in.
+        const bool allOpaque =
+            std::all_of(p.rasters.begin(), p.rasters.end(), [](const Raster* r) { return r->opaque; });
+        using Velqua::Engine::AtlasPageFile;
+        const AtlasPageFile::Order order =
+            allOpaque ? AtlasPageFile::Order::Bgra : AtlasPageFile::Order::Rgba;
+        if (order == AtlasPageFile::Order::Rgba) {
+            SDL_Surface* rgba = SDL_ConvertSurfaceFormat(out, SDL_PIXELFORMAT_ABGR8888, 0);
             SDL_FreeSurface(out);
+            out = rgba;
+        }
+        std::string why;
+        if (!out || !AtlasPageFile::Write((art / p.file).string(), static_cast<const uint8_t*>(out->pixels),
+                                          out->pitch, p.width, p.height, order, &why, 9)) {
+            std::fprintf(stderr, "velqua-art-atlas: cannot write %s: %s\n", p.file.c_str(),
+                         out ? why.c_str() : SDL_GetError());
+            if (out) SDL_FreeSurface(out);
             return 1;
         }
         pixels += static_cast<size_t>(p.width) * static_cast<size_t>(p.height);
