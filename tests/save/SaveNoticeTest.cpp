@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "engine/platform/Application.h"
 #include "engine/platform/NativeDialog.h"
 #include "game/save/RecordFile.h"
 #include "game/save/SaveProblemNotice.h"
@@ -180,6 +181,27 @@ TEST_F(SaveNoticeTest, OnARealFullFileSystemTheRecordTheTimersAndThePreferencesA
     EXPECT_EQ(PreferenceOnDisk("uid_bgm"), 0);
     RunFor(1);
     EXPECT_EQ(dialog->shown, 1);
+}
+
+// The stored preferences are written behind the game: a write still under way when the
+// player closes the game is waited for, and its failure keeps the game open with the notice.
+TEST_F(SaveNoticeTest, APreferencesWriteUnderWayAtCloseIsWaitedForAndAFullDiskKeepsTheGameOpen) {
+    TinyFilesystem tiny(1 << 20);
+    if (!tiny.ok()) GTEST_SKIP() << "no file system of our own to fill: " << tiny.reason();
+    MoveStoresTo(tiny.path() / "data");
+    CommonData& d = NewRecord();
+    d.AddCoin(3);
+    SaveEverything();
+    Engine::Application::Reset();  // no close guard left by an earlier notice
+    ASSERT_TRUE(tiny.Fill());
+    PlayerPrefsManager::SetInt(PlayerPrefsManager::BGM, 0);  // no frame runs before the close
+    EXPECT_FALSE(Engine::Application::OnCloseRequested()) << "the game stays open";
+    EXPECT_TRUE(LocalSpaceLackNotice::Instance().pending());
+    RunFor(0.6);
+    ASSERT_TRUE(dialog->open());
+    tiny.Free();
+    ASSERT_TRUE(dialog->Press(true));
+    EXPECT_EQ(PreferenceOnDisk("uid_bgm"), 0);
 }
 
 TEST_F(SaveNoticeTest, AnotherWriteFailureIsToldOnceARunNamingTheFolder) {
