@@ -1,6 +1,5 @@
 #include "backends/common/ImageCache.h"
 
-#include <SDL2/SDL_image.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -22,6 +21,7 @@
 #include <string_view>
 #include <thread>
 
+#include "backends/common/ImageLibrary.h"
 #include "backends/common/PageTexture.h"
 #include "backends/common/PngTexture.h"
 #include "engine/bundle/Crc32.h"
@@ -420,7 +420,7 @@ SDL_Texture* ImageCache::PageTexture(int index, const SDL_Rect& rect) {
         page.texture = LoadPageTexture(_renderer, file.string(), page.allOpaque, &why);
         if (!page.texture && !AtlasPageFile::IsPageFile(file.string())) {
             // Another kind of PNG file: through SDL_image, holding the decoded page a moment.
-            SDL_Surface* s = IMG_Load(file.string().c_str());
+            SDL_Surface* s = ImageLibrary::Load(file.string().c_str());
             if (s && page.allOpaque && s->format->format != SDL_PIXELFORMAT_ARGB8888) {
                 if (SDL_Surface* same = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0)) {
                     SDL_FreeSurface(s);
@@ -428,7 +428,7 @@ SDL_Texture* ImageCache::PageTexture(int index, const SDL_Rect& rect) {
                 }
             }
             if (s) page.texture = SDL_CreateTextureFromSurface(_renderer, s);
-            why = s ? SDL_GetError() : IMG_GetError();
+            why = s ? SDL_GetError() : ImageLibrary::Error();
             if (s) SDL_FreeSurface(s);
         }
         int tw = 0, th = 0;
@@ -584,7 +584,7 @@ bool ImageCache::Revive(const std::string& path, Entry& e, Raster& r) {
     }
     if (e.bytesUnread && !ReadBytes(path, e)) return false;
     SDL_RWops* rw = SDL_RWFromConstMem(e.bytes.data(), static_cast<int>(e.bytes.size()));
-    SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, r.w, 0);
+    SDL_Surface* s = ImageLibrary::LoadSizedSVGRW(rw, r.w, 0);
     SDL_RWclose(rw);
     if (!s || s->w != r.w || (r.h != 0 && s->h != r.h) || s->h <= 0) {
         if (s) SDL_FreeSurface(s);
@@ -704,12 +704,12 @@ ImageCache::Entry& ImageCache::Load(const std::string& path) {
         }
     }
     SDL_RWops* rw = SDL_RWFromConstMem(e.bytes.data(), static_cast<int>(e.bytes.size()));
-    SDL_Surface* s = e.vector ? IMG_LoadSVG_RW(rw) : IMG_Load_RW(rw, 0);
+    SDL_Surface* s = e.vector ? ImageLibrary::LoadSVGRW(rw) : ImageLibrary::LoadRW(rw, 0);
     SDL_RWclose(rw);
     if (!s || s->w <= 0 || s->h <= 0) {
         if (s) SDL_FreeSurface(s);
         e.bytes.clear();
-        return fail(std::string("cannot decode it (") + IMG_GetError() + ")");
+        return fail(std::string("cannot decode it (") + ImageLibrary::Error() + ")");
     }
     e.natural = {static_cast<float>(s->w), static_cast<float>(s->h)};
     if (!e.vector && _renderer) {
@@ -770,7 +770,7 @@ ImageCache::Picture ImageCache::Choose(const std::string& path, int wantW, int w
         if (e.rasters.empty() && !e.bytes.empty()) {
             // Measured before a renderer was attached: decode it again now.
             SDL_RWops* rw = SDL_RWFromConstMem(e.bytes.data(), static_cast<int>(e.bytes.size()));
-            SDL_Surface* s = IMG_Load_RW(rw, 0);
+            SDL_Surface* s = ImageLibrary::LoadRW(rw, 0);
             SDL_RWclose(rw);
             e.bytes.clear();
             e.bytes.shrink_to_fit();
@@ -822,12 +822,12 @@ ImageCache::Picture ImageCache::Choose(const std::string& path, int wantW, int w
         return {};
     }
     SDL_RWops* rw = SDL_RWFromConstMem(e.bytes.data(), static_cast<int>(e.bytes.size()));
-    SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, target, 0);
+    SDL_Surface* s = ImageLibrary::LoadSizedSVGRW(rw, target, 0);
     SDL_RWclose(rw);
     if (!s || s->w <= 0 || s->h <= 0) {
         if (s) SDL_FreeSurface(s);
         PlatformLog::Write(LogLevel::Error,
-                           "Sprite '" + path + "' could not be rasterized: " + IMG_GetError());
+                           "Sprite '" + path + "' could not be rasterized: " + ImageLibrary::Error());
         // A picture that never drew is reported missing from now on (and logged once).
         if (e.rasters.empty()) {
             e.failed = true;

@@ -1,7 +1,6 @@
 #include "backends/headless/HeadlessDisplay.h"
 
-#include <SDL2/SDL_image.h>
-
+#include "backends/common/ImageLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/render/RenderSystem.h"
@@ -17,7 +16,6 @@ HeadlessDisplay::HeadlessDisplay(int width, int height, std::string packagedData
       _packagedDataPath(std::move(packagedDataPath)) {
     // Scaled and rotated pictures are filtered, not jagged.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    IMG_Init(IMG_INIT_PNG);
     CreateOutput();
     Screen::SetOutputSize(_width, _height);
 }
@@ -120,8 +118,8 @@ bool HeadlessDisplay::SavePNG(const std::string& path) {
         PlatformLog::Write(LogLevel::Error, "Screenshot " + path + " not written: nothing could be drawn");
         return false;
     }
-    if (IMG_SavePNG(_surface, path.c_str()) != 0) {
-        PlatformLog::Write(LogLevel::Error, "Screenshot " + path + " not written: " + IMG_GetError());
+    if (ImageLibrary::SavePNG(_surface, path.c_str()) != 0) {
+        PlatformLog::Write(LogLevel::Error, "Screenshot " + path + " not written: " + ImageLibrary::Error());
         return false;
     }
     return true;

@@ -1,7 +1,5 @@
 #include "backends/sdl/GameWindow.h"
 
-#include <SDL2/SDL_image.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -11,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "backends/common/ImageLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -121,7 +120,6 @@ GameWindow::GameWindow(WindowOptions options) : _options(std::move(options)) {
         return;
     }
     _videoInit = true;
-    IMG_Init(IMG_INIT_PNG);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     int w = _options.width, h = _options.height;
     if (w <= 0 || h <= 0) {
@@ -422,7 +420,7 @@ void GameWindow::Draw() {
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
         if (s &&
             SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0 &&
-            IMG_SavePNG(s, _screenshotPath.c_str()) == 0)
+            ImageLibrary::SavePNG(s, _screenshotPath.c_str()) == 0)
             PlatformLog::Write(LogLevel::Info, "Window: screenshot " + _screenshotPath);
         else
             PlatformLog::Write(LogLevel::Error,
@@ -473,7 +471,7 @@ void GameWindow::SetIcon() {
         _options.packagedDataPath.empty() ? Application::packagedDataPath() : _options.packagedDataPath;
     const std::string path = (std::filesystem::path(dir) / kWindowIconPath).string();
     SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-    SDL_Surface* icon = rw ? IMG_LoadSizedSVG_RW(rw, 128, 128) : nullptr;
+    SDL_Surface* icon = rw ? ImageLibrary::LoadSizedSVGRW(rw, 128, 128) : nullptr;
     if (rw) SDL_RWclose(rw);
     if (!icon) {
         PlatformLog::Write(LogLevel::Warning, "Window: no icon at " + path + " (" + SDL_GetError() + ")");
