@@ -1,11 +1,11 @@
 #include "backends/common/ImageLibrary.h"
 
 #include <SDL2/SDL_image.h>
-#include <dlfcn.h>
 
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/platform/RuntimeLibrary.h"
 
 namespace Velqua::Engine::Backend::ImageLibrary {
 
@@ -22,37 +22,23 @@ struct Api {
     std::string error;  // why it is not usable
 };
 
-template <class F>
-bool Resolve(void* lib, const char* name, F& fn, std::string& error) {
-    fn = reinterpret_cast<F>(dlsym(lib, name));
-    if (!fn && error.empty()) error = std::string("the picture library has no ") + name;
-    return fn != nullptr;
-}
-
 const Api& Library() {
     static const Api api = [] {
         Api a;
-        void* lib = dlopen(VELQUA_SDL_IMAGE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-        if (!lib) {
-            const char* why = dlerror();
-            a.error = std::string("the picture library ") + VELQUA_SDL_IMAGE_LIBRARY +
-                      " could not be loaded: " + (why ? why : "unknown error");
+        RuntimeLibrary lib(VELQUA_SDL_IMAGE_LIBRARY, "the picture library");
+        lib.Resolve("IMG_Init", a.init);
+        lib.Resolve("IMG_Load", a.load);
+        lib.Resolve("IMG_Load_RW", a.loadRW);
+        lib.Resolve("IMG_LoadSVG_RW", a.loadSVG);
+        lib.Resolve("IMG_LoadSizedSVG_RW", a.loadSizedSVG);
+        lib.Resolve("IMG_SavePNG", a.savePNG);
+        a.error = lib.error();
+        a.ok = lib.ok();
+        if (!a.ok) {
             PlatformLog::Write(LogLevel::Error, "Pictures: " + a.error);
             return a;
         }
-        bool ok = Resolve(lib, "IMG_Init", a.init, a.error);
-        ok = Resolve(lib, "IMG_Load", a.load, a.error) && ok;
-        ok = Resolve(lib, "IMG_Load_RW", a.loadRW, a.error) && ok;
-        ok = Resolve(lib, "IMG_LoadSVG_RW", a.loadSVG, a.error) && ok;
-        ok = Resolve(lib, "IMG_LoadSizedSVG_RW", a.loadSizedSVG, a.error) && ok;
-        ok = Resolve(lib, "IMG_SavePNG", a.savePNG, a.error) && ok;
-        if (!ok) {
-            PlatformLog::Write(LogLevel::Error, "Pictures: " + a.error);
-            return a;
-        }
-        // The library stays loaded for the rest of the process.
         a.init(IMG_INIT_PNG);
-        a.ok = true;
         return a;
     }();
     return api;

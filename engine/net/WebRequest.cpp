@@ -1,7 +1,6 @@
 #include "engine/net/WebRequest.h"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +8,7 @@
 #include <optional>
 
 #include "engine/platform/MainLoop.h"
+#include "engine/platform/RuntimeLibrary.h"
 
 namespace Velqua::Engine {
 
@@ -32,34 +32,22 @@ struct CurlApi {
     std::string error;  // why it is not usable; empty once loaded
 };
 
-template <class F>
-bool Resolve(void* lib, const char* name, F& fn, std::string& error) {
-    fn = reinterpret_cast<F>(dlsym(lib, name));
-    if (!fn && error.empty()) error = std::string("the network library has no ") + name;
-    return fn != nullptr;
-}
-
 const CurlApi& Curl() {
     static const CurlApi api = [] {
         CurlApi a;
-        void* lib = dlopen(VELQUA_CURL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-        if (!lib) {
-            const char* why = dlerror();
-            a.error = std::string("the network library ") + VELQUA_CURL_LIBRARY +
-                      " could not be loaded: " + (why ? why : "unknown error");
-            return a;
-        }
-        bool ok = Resolve(lib, "curl_global_init", a.globalInit, a.error);
-        ok = Resolve(lib, "curl_easy_init", a.easyInit, a.error) && ok;
-        ok = Resolve(lib, "curl_easy_setopt", a.easySetopt, a.error) && ok;
-        ok = Resolve(lib, "curl_easy_perform", a.easyPerform, a.error) && ok;
-        ok = Resolve(lib, "curl_easy_getinfo", a.easyGetinfo, a.error) && ok;
-        ok = Resolve(lib, "curl_easy_cleanup", a.easyCleanup, a.error) && ok;
-        ok = Resolve(lib, "curl_easy_strerror", a.easyStrerror, a.error) && ok;
-        ok = Resolve(lib, "curl_slist_append", a.slistAppend, a.error) && ok;
-        ok = Resolve(lib, "curl_slist_free_all", a.slistFreeAll, a.error) && ok;
+        RuntimeLibrary lib(VELQUA_CURL_LIBRARY, "the network library");
+        lib.Resolve("curl_global_init", a.globalInit);
+        lib.Resolve("curl_easy_init", a.easyInit);
+        lib.Resolve("curl_easy_setopt", a.easySetopt);
+        lib.Resolve("curl_easy_perform", a.easyPerform);
+        lib.Resolve("curl_easy_getinfo", a.easyGetinfo);
+        lib.Resolve("curl_easy_cleanup", a.easyCleanup);
+        lib.Resolve("curl_easy_strerror", a.easyStrerror);
+        lib.Resolve("curl_slist_append", a.slistAppend);
+        lib.Resolve("curl_slist_free_all", a.slistFreeAll);
+        a.error = lib.error();
         // The library stays loaded for the rest of the process (its threads may still run).
-        if (ok && a.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+        if (lib.ok() && a.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
             a.error = "the network library did not start";
         return a;
     }();

@@ -189,9 +189,6 @@ TEST_F(SaveNoticeTest, APreferencesWriteUnderWayAtCloseIsWaitedForAndAFullDiskKe
     TinyFilesystem tiny(1 << 20);
     if (!tiny.ok()) GTEST_SKIP() << "no file system of our own to fill: " << tiny.reason();
     MoveStoresTo(tiny.path() / "data");
-    CommonData& d = NewRecord();
-    d.AddCoin(3);
-    SaveEverything();
     Engine::Application::Reset();  // no close guard left by an earlier notice
     ASSERT_TRUE(tiny.Fill());
     PlayerPrefsManager::SetInt(PlayerPrefsManager::BGM, 0);  // no frame runs before the close
