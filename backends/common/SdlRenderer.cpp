@@ -594,10 +594,11 @@ void SdlRenderer::EndFrame() {
         // under it would take more than copying the output to draw (a popup scaling in over
         // the garden, its dim fading in).
         const size_t same = _lastDrawnValid && redrawsChangesOnly() ? SameBeginning(drawings) : 0;
-        if (!LayerFits() || _layerDrawings > same || !_lastDrawnValid) DropLayer();
+        const bool layerFits = LayerFits();
+        if (!layerFits || _layerDrawings > same) DropLayer();
         const size_t from = _layerDrawings;
         size_t keepAt = 0;
-        if (!changesOnly && same > from && same < drawings.size() && LayerFits()) {
+        if (!changesOnly && same > from && same < drawings.size() && layerFits) {
             double under = 0;
             for (size_t k = 0; k < same; ++k)
                 if (drawings[k]->kind != Command::Kind::Fill)

@@ -474,7 +474,8 @@ void GameWindow::SetIcon() {
     SDL_Surface* icon = rw ? ImageLibrary::LoadSizedSVGRW(rw, 128, 128) : nullptr;
     if (rw) SDL_RWclose(rw);
     if (!icon) {
-        PlatformLog::Write(LogLevel::Warning, "Window: no icon at " + path + " (" + SDL_GetError() + ")");
+        PlatformLog::Write(LogLevel::Warning, "Window: no icon at " + path + " (" +
+                                                  (rw ? ImageLibrary::Error() : SDL_GetError()) + ")");
         return;
     }
     SDL_SetWindowIcon(_window, icon);

@@ -29,6 +29,13 @@ void MoveAside(const std::string& path) {
                        "Stored preferences unreadable; kept as " + aside + ", starting empty");
 }
 
+// Writes the file whole; a failure is logged and its reason left in error.
+bool WriteFile(const std::string& path, const std::string& text, std::string& error) {
+    if (AtomicFile::Write(path, text, &error)) return true;
+    PlatformLog::Write(LogLevel::Error, "Stored preferences not written: " + error);
+    return false;
+}
+
 }  // namespace
 
 // Writes the newest text handed to it, one write at a time; texts handed over while a write
@@ -77,8 +84,7 @@ private:
             _waiting = false;
             lock.unlock();
             std::string error;
-            const bool ok = AtomicFile::Write(path, text, &error);
-            if (!ok) PlatformLog::Write(LogLevel::Error, "Stored preferences not written: " + error);
+            const bool ok = WriteFile(path, text, error);
             lock.lock();
             if (!ok)
                 _failure = error;
@@ -235,15 +241,10 @@ bool Preferences::Save() {
     if (_path.empty()) return false;
     Flush();
     std::string error;
-    const bool ok = AtomicFile::Write(_path, Text(), &error);
+    const bool ok = WriteFile(_path, Text(), error);
     writer().ForgetFailure();
-    if (!ok) {
-        _lastError = error;
-        PlatformLog::Write(LogLevel::Error, "Stored preferences not written: " + error);
-        return false;
-    }
-    _lastError.clear();
-    return true;
+    _lastError = ok ? std::string() : error;
+    return ok;
 }
 
 }  // namespace Velqua::Engine

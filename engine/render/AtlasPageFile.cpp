@@ -199,8 +199,7 @@ bool AtlasPageFile::Rows(const std::string& path, Order order, int w, int h, con
 bool AtlasPageFile::Decode(const std::string& path, Order order, uint8_t* pixels, int pitch, int w, int h,
                            std::string* why, const Rect* part) {
     const Rect want = part ? *part : Rect{0, 0, w, h};
-    if (!Inside(want, std::max(w, 1), std::max(h, 1)))
-        return Fail(why, "the part does not lie inside the page");
+    if (!Inside(want, w, h)) return Fail(why, "the part does not lie inside the page");
     if (pitch < want.w * 4) return Fail(why, "rows too short");
     const size_t rowBytes = static_cast<size_t>(w) * 4;
     if (!part && static_cast<size_t>(pitch) == rowBytes) {
@@ -213,8 +212,7 @@ bool AtlasPageFile::Decode(const std::string& path, Order order, uint8_t* pixels
         const size_t got = ZSTD_decompressDCtx(dctx.get(), pixels, size, page.frame, page.frameBytes);
         if (ZSTD_isError(got)) return Fail(why, Damaged(got));
         if (got != size) return Fail(why, "damaged (cut short)");
-        if (order != page.header.order)
-            for (int y = 0; y < h; ++y) SwapRedBlue(pixels + rowBytes * static_cast<size_t>(y), w);
+        if (order != page.header.order) SwapRedBlue(pixels, w * h);
         return true;
     }
     const size_t partBytes = static_cast<size_t>(want.w) * 4;
