@@ -192,14 +192,16 @@ void SdlRenderer::SetReleasePicturesAfterLastDraw(bool release) {
     // went: a frame holds its pages one after another.
     _images.SetReadPagesWhenDrawn(release);
     _lastDrawnValid = false;
-    if (release)
+    if (release) {
         _copies.reset();
-    else if (!_copies && _renderer && ScaledCopies::Supports(_renderer))
+        FreeLayer();
+    } else if (!_copies && _renderer && ScaledCopies::Supports(_renderer)) {
         _copies = std::make_unique<ScaledCopies>(CopiesBudget());
+    }
 }
 
 SdlRenderer::~SdlRenderer() {
-    DropLayer();
+    FreeLayer();
     _copies.reset();
     for (auto& [key, t] : _texts)
         if (t.texture) SDL_DestroyTexture(t.texture);
@@ -250,6 +252,7 @@ void SdlRenderer::SetSurface(SDL_Surface* surface) {
 void SdlRenderer::SetRedrawChangesOnly(bool on) {
     _redrawChangesOnly = on;
     _lastDrawnValid = false;
+    if (!on) FreeLayer();
 }
 
 bool SdlRenderer::redrawsChangesOnly() const {
@@ -444,14 +447,22 @@ bool SdlRenderer::LayerFits() {
         return false;
     if (_layer && (_layer->w != _surface->w || _layer->h != _surface->h ||
                    _layer->format->format != _surface->format->format))
-        DropLayer();
+        FreeLayer();
     return true;
 }
 
 void SdlRenderer::DropLayer() {
+    _layerDrawings = 0;
+}
+
+void SdlRenderer::FreeLayer() {
     if (_layer) SDL_FreeSurface(_layer);
     _layer = nullptr;
     _layerDrawings = 0;
+}
+
+size_t SdlRenderer::layerBytes() const {
+    return _layer ? static_cast<size_t>(_layer->h) * static_cast<size_t>(_layer->pitch) : 0;
 }
 
 void SdlRenderer::CopyPixels(SDL_Surface* from, SDL_Surface* to, const SDL_Rect& area) {
@@ -652,6 +663,11 @@ void SdlRenderer::EndFrame() {
                 if (visible[i]) _lastDrawn.push_back(std::move(_frameCommands[i]));
         }
         _lastDrawnValid = exact && redrawsChangesOnly();
+        // A frame that drew little makes the layer's memory ready (SDL clears it, so its
+        // pages are touched now).
+        if (!_layer && _lastDrawnValid && layerFits && _stats.pixels <= Area(output) / 8)
+            _layer =
+                SDL_CreateRGBSurfaceWithFormat(0, _surface->w, _surface->h, 32, _surface->format->format);
     }
     _frameCommands.clear();
 
@@ -671,6 +687,7 @@ void SdlRenderer::EndFrame() {
 }
 
 void SdlRenderer::ReleaseCachedPixels() {
+    FreeLayer();
     _lastDrawnValid = false;
     _lastDrawn.clear();
     _images.ReleasePixels();

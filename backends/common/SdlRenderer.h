@@ -87,6 +87,8 @@ public:
         int fromLayer = 0;  // the first drawings, not drawn: their pixels came from the kept layer
     };
     const FrameStats& lastFrame() const { return _stats; }
+    // Bytes held for the kept layer (in use or waiting for the next popup).
+    size_t layerBytes() const;
     // Whether frames are drawn again only where they changed, when the output allows it (a
     // surface given to AttachRenderer, SDL's software renderer, pictures held between frames).
     // On by default; off, every frame is drawn whole.
@@ -170,7 +172,9 @@ private:
     size_t SameBeginning(const std::vector<const Command*>& drawings) const;
     // Whether the surface is one a layer can be kept for (a layer of another size goes).
     bool LayerFits();
+    // The layer no longer holds anything; its memory stays for the next one.
     void DropLayer();
+    void FreeLayer();
     // Keeps the surface's pixels as the layer under the frame's first drawings.
     bool KeepLayer(size_t drawings);
     static void CopyPixels(SDL_Surface* from, SDL_Surface* to, const SDL_Rect& area);
@@ -196,6 +200,8 @@ private:
     std::vector<Command> _lastDrawn;
     bool _lastDrawnValid = false;
     // The surface's pixels after the first _layerDrawings of the drawings in _lastDrawn.
+    // Its memory is made in a quiet frame, before a popup needs it: its first touch of the
+    // pages would cost a popup's first frame about a millisecond at 540 x 960.
     SDL_Surface* _layer = nullptr;
     size_t _layerDrawings = 0;
     bool _redrawChangesOnly = true;

@@ -119,6 +119,12 @@ bool ScaledCopies::DrawsAnyPart(SDL_Renderer* renderer, SDL_Texture* texture, co
     if (CanCopy(renderer, texture, src, dst, clip, &bytes)) {
         auto it = _copies.find({TagOf(texture), src.x, src.y, src.w, src.h, dst.w, dst.h});
         if ((it != _copies.end() && it->second.texture) || _bytes + bytes <= _budget) return true;
+        // Room the copies not drawn lately would leave (a popup over the garden: the
+        // garden's copies wait under the kept layer).
+        size_t idle = 0;
+        for (const auto& [key, c] : _copies)
+            if (c.texture && c.lastUse + 1 < _frame) idle += c.bytes;
+        if (_bytes - idle + bytes <= _budget) return true;
     }
     // Past the output's edge SDL stretches all of it into a picture of its own first.
     return PastOutputEdge(renderer, dst);

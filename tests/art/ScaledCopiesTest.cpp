@@ -270,4 +270,47 @@ TEST(ScaledCopies, StayWithinTheirBudgetAndKeepDrawingRight) {
     SDL_DestroyTexture(b);
 }
 
+// Only part of a drawing is drawn again when a copy of it can be kept: copies not drawn
+// lately (the garden's, under a popup's kept layer) make room for it, those on screen do not.
+TEST(ScaledCopies, CopiesNotDrawnLatelyMakeRoomForPartsOfAnother) {
+    Output direct(SDL_PIXELFORMAT_ARGB8888), kept(SDL_PIXELFORMAT_ARGB8888);
+    const auto background = Noise(kOutW, kOutH, 6);
+    const auto picture = Noise(40, 30, 10);
+    SDL_Texture* a = direct.Picture(picture, 40, 30);
+    SDL_Texture* b = kept.Picture(picture, 40, 30);
+    const SDL_Rect src{0, 0, 40, 30}, panel{8, 6, 61, 51};
+    const SDL_Rect garden[] = {{2, 2, 60, 50}, {3, 1, 59, 50}};
+    // Room for two of the sizes.
+    const size_t budget = 2 * 61 * 51 * 4 + 100;
+    ScaledCopies copies(budget);
+    for (int frame = 0; frame < 2; ++frame) {
+        for (const SDL_Rect& g : garden) DrawKept(copies, kept.renderer, b, src, g, kAll, kPlain);
+        copies.EndFrame();
+    }
+    ASSERT_EQ(copies.made(), 2u);
+    EXPECT_FALSE(copies.DrawsAnyPart(kept.renderer, b, src, panel, kAll))
+        << "the garden's copy was drawn in the last frame";
+    copies.EndFrame();
+    copies.EndFrame();
+    ASSERT_EQ(copies.kept(), 2u);
+    EXPECT_TRUE(copies.DrawsAnyPart(kept.renderer, b, src, panel, kAll));
+    // The part drawn is what the whole drawing has there.
+    direct.Reset(background);
+    kept.Reset(background);
+    DrawDirect(direct.renderer, a, src, panel, kAll, kPlain);
+    const SDL_Rect within{30, 20, 12, 9};
+    ASSERT_TRUE(copies.Draw(kept.renderer, b, src, panel, kAll, kPlain, false, &within));
+    const auto whole = direct.Pixels(), part = kept.Pixels();
+    long differ = 0;
+    for (int y = within.y; y < within.y + within.h; ++y)
+        for (int x = within.x; x < within.x + within.w; ++x)
+            differ += whole[y * kOutW + x] != part[y * kOutW + x];
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(copies.made(), 3u) << "kept, so the next parts come from it";
+    EXPECT_LE(copies.bytes(), budget) << "a garden's copy made room";
+    copies.Clear();
+    SDL_DestroyTexture(a);
+    SDL_DestroyTexture(b);
+}
+
 }  // namespace

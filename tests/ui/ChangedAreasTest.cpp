@@ -261,6 +261,11 @@ TEST_F(ChangedAreas, AWholeFrameOverAnUnchangedGardenStartsFromItsKeptLayer) {
     title->SetFontSize(40);
     title->SetText("Harvest");
     ASSERT_EQ(Differences(), 0);
+    // A frame drawing nothing makes the layer's memory ready for the popup.
+    changes->Invalidate();
+    changes->Render();
+    EXPECT_EQ(frame().drawn, 0);
+    EXPECT_EQ(changes->renderer().layerBytes(), static_cast<size_t>(kOutputPixels) * 4);
 
     for (int step = 1; step <= 6; ++step) {
         SCOPED_TRACE(step);
@@ -292,6 +297,9 @@ TEST_F(ChangedAreas, AWholeFrameOverAnUnchangedGardenStartsFromItsKeptLayer) {
     panel->gameObject()->SetActive(false);
     RunFrames(1);
     EXPECT_EQ(Differences(), 0);
+    EXPECT_GT(changes->renderer().layerBytes(), 0u) << "kept for the next popup";
+    changes->renderer().ReleaseCachedPixels();
+    EXPECT_EQ(changes->renderer().layerBytes(), 0u);
 }
 
 // A display that lets go of its pictures after every frame draws every frame whole.
