@@ -268,6 +268,18 @@ float FontLibrary::Measure(const Font& font, int px, std::string_view utf8) {
     return w;
 }
 
+bool FontLibrary::Advances(const Font& font, int px, std::u32string_view text, std::vector<float>& out) {
+    out.clear();
+    for (const Piece& p : Split(font, px, Utf8::Encode(text)))
+        for (char32_t c : Utf8::Decode(p.utf8)) {
+            int advance = 0;
+            if (TTF_GlyphMetrics32(p.font, c, nullptr, nullptr, nullptr, nullptr, &advance) != 0) advance = 0;
+            out.push_back(static_cast<float>(advance));
+        }
+    // A piece left out (its face could not be sized) leaves no advance to go by.
+    return out.size() == text.size();
+}
+
 FontMetrics FontLibrary::Metrics(const Font& font, int px) {
     const auto& chain = Chain(font);
     TTF_Font* f = chain.empty() ? nullptr : Open(chain.front(), px);

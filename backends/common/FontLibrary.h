@@ -43,6 +43,9 @@ public:
     std::vector<Piece> Split(const Font& font, int px, std::string_view utf8);
 
     float Measure(const Font& font, int px, std::string_view utf8);
+    // Each character's advance in the font that draws it (kerning and shaping left out);
+    // false when no font is available.
+    bool Advances(const Font& font, int px, std::u32string_view text, std::vector<float>& out);
     FontMetrics Metrics(const Font& font, int px);
     // White text on transparent, ARGB8888, as tall as the first font's height; null when no
     // font is available or the text is empty.

@@ -897,6 +897,12 @@ float SdlRenderer::MeasureWidth(const Font& font, int size, std::string_view utf
     return width;
 }
 
+bool SdlRenderer::GuessAdvances(const Font& font, int size, std::u32string_view text,
+                                std::vector<float>& out) {
+    if (!_fonts.HasFonts(font)) return EstimateTextMeasurer().GuessAdvances(font, size, text, out);
+    return _fonts.Advances(font, size, text, out);
+}
+
 FontMetrics SdlRenderer::Metrics(const Font& font, int size) {
     return _fonts.Metrics(font, size);
 }

@@ -116,6 +116,8 @@ public:
     bool ReadAheadHidden() { return _images.ReadOneReserved(); }
 
     float MeasureWidth(const Font& font, int size, std::string_view utf8) override;
+    bool GuessAdvances(const Font& font, int size, std::u32string_view text,
+                       std::vector<float>& out) override;
     FontMetrics Metrics(const Font& font, int size) override;
 
     ImageCache& images() { return _images; }

@@ -29,10 +29,29 @@ uint64_t TextMeasurer::generation() {
     return g_generation;
 }
 
+bool TextMeasurer::GuessAdvances(const Font&, int, std::u32string_view, std::vector<float>&) {
+    return false;
+}
+
+namespace {
+
+float EstimatedAdvance(char32_t c, int size) {
+    return static_cast<float>(size) * (Utf8::IsWide(c) ? 1.0f : 0.55f);
+}
+
+}  // namespace
+
 float EstimateTextMeasurer::MeasureWidth(const Font&, int size, std::string_view utf8) {
     float w = 0;
-    for (char32_t c : Utf8::Decode(utf8)) w += size * (Utf8::IsWide(c) ? 1.0f : 0.55f);
+    for (char32_t c : Utf8::Decode(utf8)) w += EstimatedAdvance(c, size);
     return w;
+}
+
+bool EstimateTextMeasurer::GuessAdvances(const Font&, int size, std::u32string_view text,
+                                         std::vector<float>& out) {
+    out.clear();
+    for (char32_t c : text) out.push_back(EstimatedAdvance(c, size));
+    return true;
 }
 
 FontMetrics EstimateTextMeasurer::Metrics(const Font&, int size) {

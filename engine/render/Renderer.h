@@ -7,6 +7,8 @@
 #include <array>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/render/Font.h"
 #include "engine/render/Sprite.h"
@@ -52,6 +54,10 @@ public:
     virtual ~TextMeasurer() = default;
     virtual float MeasureWidth(const Font& font, int size, std::string_view utf8) = 0;
     virtual FontMetrics Metrics(const Font& font, int size) = 0;
+    // Rough widths of each character of a text at a size (its glyphs' advances), from which
+    // the layout guesses where a line breaks before it measures there; false when there are
+    // none. The breaks themselves are where the measured widths put them.
+    virtual bool GuessAdvances(const Font& font, int size, std::u32string_view text, std::vector<float>& out);
 
     // The installed measurer, or the estimate.
     static TextMeasurer& Active();
@@ -65,6 +71,8 @@ class EstimateTextMeasurer final : public TextMeasurer {
 public:
     float MeasureWidth(const Font& font, int size, std::string_view utf8) override;
     FontMetrics Metrics(const Font& font, int size) override;
+    bool GuessAdvances(const Font& font, int size, std::u32string_view text,
+                       std::vector<float>& out) override;
 };
 
 class Renderer {

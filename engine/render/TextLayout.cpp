@@ -87,6 +87,11 @@ struct RawLine {
 // tooManyLines, it gives up (returning nothing, gaveUp set) as soon as the text is sure not
 // to fit: a word had to be broken, or the lines it is sure to take are more than tooManyLines
 // allows.
+//
+// A line takes the most words whose measured width fits. Measuring is what costs (a text is
+// shaped whole each time), so the count is first guessed from the characters' advances and
+// then measured on both sides of the guess: a line's width only grows with its words, so
+// the count found is the one measuring word after word would find.
 template <class TooMany>
 std::vector<RawLine> BreakLines(const std::vector<StyledChar>& chars, const TextSettings& s, int size,
                                 TextMeasurer& m, bool wrap, float maxWidth, bool& brokeWord,
@@ -103,10 +108,28 @@ std::vector<RawLine> BreakLines(const std::vector<StyledChar>& chars, const Text
     }
     const StyledChar* base = chars.data();
     auto width = [&](size_t b, size_t e) { return MeasureChars(base + b, base + e, s, size, m); };
+    auto fitsWidth = [&](size_t b, size_t e) { return width(b, e) <= maxWidth + 0.01f; };
     auto trimEnd = [&](size_t b, size_t e) {
         while (e > b && IsSpace(chars[e - 1].c)) --e;
         return e;
     };
+    // The advances summed up to each character, when the measurer has them.
+    std::vector<float> advanceBefore;
+    if (wrap) {
+        std::u32string text;
+        text.reserve(chars.size());
+        for (const StyledChar& c : chars) text.push_back(c.c);
+        std::vector<float> advances;
+        if (m.GuessAdvances(s.font, size, text, advances) && advances.size() == chars.size()) {
+            advanceBefore.assign(chars.size() + 1, 0);
+            for (size_t k = 0; k < chars.size(); ++k) advanceBefore[k + 1] = advanceBefore[k] + advances[k];
+        }
+    }
+    struct Word {
+        size_t end = 0;       // of the word
+        size_t spaceEnd = 0;  // of the spaces after it
+    };
+    std::vector<Word> words;  // of the line being filled, in order
     size_t i = 0, n = chars.size();
     size_t lineStart = 0;
     while (true) {
@@ -115,36 +138,65 @@ std::vector<RawLine> BreakLines(const std::vector<StyledChar>& chars, const Text
         while (paraEnd < n && chars[paraEnd].c != '\n') ++paraEnd;
         lineStart = i;
         size_t linesBefore = lines.size();
+        // The unbreakable word at from and the spaces after it (no word: from is at spaces).
+        auto wordAt = [&](size_t from) {
+            Word w{from, from};
+            if (Utf8::BreaksAnywhere(chars[from].c)) {
+                w.end = from + 1;
+            } else {
+                while (w.end < paraEnd && !IsSpace(chars[w.end].c) && !Utf8::BreaksAnywhere(chars[w.end].c))
+                    ++w.end;
+            }
+            w.spaceEnd = w.end;
+            while (w.spaceEnd < paraEnd && IsSpace(chars[w.spaceEnd].c)) ++w.spaceEnd;
+            return w;
+        };
         if (!wrap) {
             lines.push_back({lineStart, trimEnd(lineStart, paraEnd)});
         } else {
-            size_t lineEnd = lineStart;  // end of the words accepted so far
-            size_t pos = lineStart;
+            size_t pos = lineStart;  // the line's first word; spaces before it stay in its measure
+            auto skipSpaces = [&] {
+                if (pos < paraEnd) {
+                    const Word w = wordAt(pos);
+                    if (w.end == pos) pos = w.spaceEnd;
+                }
+            };
+            skipSpaces();
             while (pos < paraEnd) {
-                // The next unbreakable word and the spaces after it.
-                size_t wordEnd = pos;
-                if (Utf8::BreaksAnywhere(chars[pos].c)) {
-                    wordEnd = pos + 1;
+                words.clear();
+                // Whether the line's word k is there (found when first asked for).
+                auto has = [&](size_t k) {
+                    while (words.size() <= k) {
+                        const size_t from = words.empty() ? pos : words.back().spaceEnd;
+                        if (from >= paraEnd) return false;
+                        words.push_back(wordAt(from));
+                    }
+                    return true;
+                };
+                auto fits = [&](size_t count) { return fitsWidth(lineStart, words[count - 1].end); };
+                size_t count = 1;
+                has(0);
+                if (!advanceBefore.empty()) {
+                    auto guessFits = [&](size_t c) {
+                        return advanceBefore[words[c - 1].end] - advanceBefore[lineStart] <= maxWidth;
+                    };
+                    while (has(count) && guessFits(count + 1)) ++count;
+                }
+                if (fits(count)) {
+                    while (has(count) && fits(count + 1)) ++count;
                 } else {
-                    while (wordEnd < paraEnd && !IsSpace(chars[wordEnd].c) &&
-                           !Utf8::BreaksAnywhere(chars[wordEnd].c))
-                        ++wordEnd;
+                    do --count;
+                    while (count > 0 && !fits(count));
                 }
-                size_t spaceEnd = wordEnd;
-                while (spaceEnd < paraEnd && IsSpace(chars[spaceEnd].c)) ++spaceEnd;
-                if (wordEnd == pos) {  // leading spaces of a line
-                    pos = lineEnd = spaceEnd;
-                    continue;
-                }
-                if (width(lineStart, wordEnd) <= maxWidth + 0.01f) {
-                    pos = lineEnd = spaceEnd;
-                    continue;
-                }
-                if (trimEnd(lineStart, lineEnd) > lineStart) {
-                    // The word goes to a new line.
-                    lines.push_back({lineStart, trimEnd(lineStart, lineEnd)});
-                    lineStart = lineEnd = pos;
-                    // That word ends up on a line of its own or is broken.
+                if (count > 0) {
+                    const Word last = words[count - 1];
+                    if (last.spaceEnd >= paraEnd) {
+                        pos = paraEnd;  // the paragraph's last line, taken below
+                        break;
+                    }
+                    // The next word goes to a new line.
+                    lines.push_back({lineStart, last.end});
+                    pos = lineStart = last.spaceEnd;
                     if (tooManyLines && (*tooManyLines)(lines.size() + 1 + parasAfter)) {
                         gaveUp = true;
                         return {};
@@ -157,10 +209,12 @@ std::vector<RawLine> BreakLines(const std::vector<StyledChar>& chars, const Text
                     gaveUp = true;
                     return {};
                 }
+                const size_t wordEnd = words[0].end;
                 size_t cut = pos + 1;
-                while (cut < wordEnd && width(lineStart, cut + 1) <= maxWidth + 0.01f) ++cut;
+                while (cut < wordEnd && fitsWidth(lineStart, cut + 1)) ++cut;
                 lines.push_back({lineStart, cut});
-                pos = lineStart = lineEnd = cut;
+                pos = lineStart = cut;
+                skipSpaces();
             }
             size_t last = trimEnd(lineStart, paraEnd);
             // An empty paragraph still takes a line; a word broken to its very end leaves none.

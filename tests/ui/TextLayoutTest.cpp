@@ -98,6 +98,106 @@ INSTANTIATE_TEST_SUITE_P(Lines, Wrapping,
                                            WrapCase{
                                                "<color=#ff0000>red</color> words", 60, {"red", "words"}}));
 
+// Widths that do not add up, as shaped text's do not: characters of their own widths, pairs
+// pulled together or pushed apart, a last glyph reaching past its advance. The guesses it
+// gives for where lines break are scaled by guessScale (1: its plain advances), or none.
+class KerningMeasurer : public TextMeasurer {
+public:
+    float guessScale = 1;
+    bool guesses = true;
+    int measured = 0;
+    static float Advance(char32_t c, int size) {
+        const float em = static_cast<float>(size);
+        if (c == 'i' || c == 'l' || c == '.') return em * 0.3f;
+        if (c == 'm' || c == 'w' || c == 'M') return em * 0.9f;
+        if (c == ' ') return em * 0.25f;
+        return Utf8::IsWide(c) ? em : em * 0.55f;
+    }
+    float MeasureWidth(const Font&, int size, std::string_view utf8) override {
+        ++measured;
+        const std::u32string t = Utf8::Decode(utf8);
+        float w = 0;
+        for (size_t k = 0; k < t.size(); ++k) {
+            w += Advance(t[k], size);
+            if (k + 1 < t.size() && ((t[k] == 'T' && t[k + 1] == 'o') || (t[k] == 'A' && t[k + 1] == 'V')))
+                w -= size * 0.1f;
+            if (k + 1 < t.size() && t[k] == 'r' && t[k + 1] == ' ') w += size * 0.05f;
+        }
+        if (!t.empty() && (t.back() == 'f' || t.back() == 'y')) w += size * 0.08f;
+        return w;
+    }
+    FontMetrics Metrics(const Font&, int size) override {
+        return {size * 0.8f, size * 0.2f, static_cast<float>(size)};
+    }
+    bool GuessAdvances(const Font&, int size, std::u32string_view text, std::vector<float>& out) override {
+        if (!guesses) return false;
+        out.clear();
+        for (char32_t c : text) out.push_back(Advance(c, size) * guessScale);
+        return true;
+    }
+};
+
+std::vector<std::string> LinesOf(const TextLayout& t) {
+    std::vector<std::string> out;
+    for (const auto& line : t.lines) {
+        std::string s;
+        for (const auto& r : line.runs) s += r.utf8 + "|" + std::to_string(r.x) + "|";
+        out.push_back(s);
+    }
+    return out;
+}
+
+// However far the guesses are off, lines break where measuring word after word breaks them;
+// good guesses measure less.
+TEST(TextLayoutBox, GuessedBreaksEndWhereMeasuredOnesDo) {
+    const char* kTexts[] = {
+        "To grow your cat faster, water the pot every day. Yours to keep.",
+        "  leading spaces, then AVery long words: supercalifragilisticexpialidocious again",
+        "first paragraph wraps here\n\nthird one after an empty one\nand a fourth",
+        "<color=#ff0000>red words</color> and <color=#00ff00>green</color> ones wrap alike",
+        "고양이 정원 가꾸기 매일 물을 주면 더 빨리 자라요",
+        "猫の庭園で毎日水をあげると早く育ちます",
+        "mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm iiii",
+        "",
+    };
+    long guided = 0, unguided = 0;
+    for (const char* text : kTexts)
+        for (float width : {40.f, 90.f, 150.f, 260.f, 600.f})
+            for (bool bestFit : {false, true}) {
+                SCOPED_TRACE(std::string(text) + " in " + std::to_string(width) +
+                             (bestFit ? ", best fit" : ""));
+                TextSettings s = Box(width, 140, 22);
+                s.bestFit = bestFit;
+                s.bestFitMinSize = 8;
+                s.bestFitMaxSize = 48;
+                KerningMeasurer plain;
+                plain.guesses = false;
+                const TextLayout expected = TextLayout::Build(text, s, plain);
+                unguided += plain.measured;
+                for (float scale : {1.f, 0.4f, 0.9f, 1.2f, 3.f}) {
+                    SCOPED_TRACE(scale);
+                    KerningMeasurer m;
+                    m.guessScale = scale;
+                    const TextLayout got = TextLayout::Build(text, s, m);
+                    if (scale == 1.f) guided += m.measured;
+                    EXPECT_EQ(LinesOf(got), LinesOf(expected));
+                    EXPECT_EQ(got.fontSize, expected.fontSize);
+                    EXPECT_EQ(got.fits, expected.fits);
+                    EXPECT_EQ(got.truncated, expected.truncated);
+                }
+            }
+    EXPECT_LT(guided, unguided);
+    // A description of fourteen words on three lines: each line measured about twice, and its
+    // runs once more.
+    KerningMeasurer plain, m;
+    plain.guesses = false;
+    const TextSettings s = Box(400, 140, 22);
+    const char* kText = "Every tap makes your cat grow three centimetres instead of one. Yours to keep.";
+    ASSERT_EQ(TextLayout::Build(kText, s, plain).lines.size(), 3u);
+    ASSERT_EQ(TextLayout::Build(kText, s, m).lines.size(), 3u);
+    EXPECT_LE(m.measured, 9) << "against " << plain.measured;
+}
+
 TEST(TextLayoutBox, AlignmentPlacesLinesInTheBox) {
     FixedMeasurer m;
     TextSettings s = Box(200, 100);
