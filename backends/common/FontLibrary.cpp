@@ -216,6 +216,11 @@ TTF_Font* FontLibrary::OpenNewFace(FileFaces& ff, const std::string& file, int p
     return TTF_OpenFont(file.c_str(), px);
 }
 
+int FontLibrary::FaceSize(const std::string& file) const {
+    auto it = _open.find(file);
+    return it != _open.end() && !it->second.faces.empty() ? it->second.faces.front().px : 0;
+}
+
 TTF_Font* FontLibrary::AnyFace(const std::string& file, int px) {
     auto it = _open.find(file);
     if (it != _open.end() && !it->second.faces.empty()) return it->second.faces.front().font;
@@ -270,14 +275,31 @@ float FontLibrary::Measure(const Font& font, int px, std::string_view utf8) {
 
 bool FontLibrary::Advances(const Font& font, int px, std::u32string_view text, std::vector<float>& out) {
     out.clear();
-    for (const Piece& p : Split(font, px, Utf8::Encode(text)))
-        for (char32_t c : Utf8::Decode(p.utf8)) {
-            int advance = 0;
-            if (TTF_GlyphMetrics32(p.font, c, nullptr, nullptr, nullptr, nullptr, &advance) != 0) advance = 0;
-            out.push_back(static_cast<float>(advance));
+    // Advances are kept per em, as the face at hand measured them at its size: a guess
+    // costs no glyph loaded at a new size (measuring the line loads those).
+    auto& perEm = _emAdvances[font.name()];
+    for (char32_t c : text) {
+        auto it = perEm.find(c);
+        if (it == perEm.end()) {
+            float em = 0;
+            bool anyFace = false;
+            for (const auto& file : Chain(font)) {
+                TTF_Font* f = AnyFace(file, px);
+                const int at = FaceSize(file);
+                if (!f || at <= 0) continue;
+                anyFace = true;
+                if (!TTF_GlyphIsProvided32(f, c)) continue;
+                int advance = 0;
+                if (TTF_GlyphMetrics32(f, c, nullptr, nullptr, nullptr, nullptr, &advance) == 0)
+                    em = static_cast<float>(advance) / static_cast<float>(at);
+                break;
+            }
+            if (!anyFace) return false;
+            it = perEm.emplace(c, em).first;
         }
-    // A piece left out (its face could not be sized) leaves no advance to go by.
-    return out.size() == text.size();
+        out.push_back(it->second * static_cast<float>(px));
+    }
+    return true;
 }
 
 FontMetrics FontLibrary::Metrics(const Font& font, int px) {

@@ -15,6 +15,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/render/Font.h"
@@ -43,8 +44,8 @@ public:
     std::vector<Piece> Split(const Font& font, int px, std::string_view utf8);
 
     float Measure(const Font& font, int px, std::string_view utf8);
-    // Each character's advance in the font that draws it (kerning and shaping left out);
-    // false when no font is available.
+    // Each character's advance in the font that draws it, roughly (kerning and shaping left
+    // out, scaled from the size the font was measured at); false when no font is available.
     bool Advances(const Font& font, int px, std::u32string_view text, std::vector<float>& out);
     FontMetrics Metrics(const Font& font, int px);
     // White text on transparent, ARGB8888, as tall as the first font's height; null when no
@@ -72,6 +73,8 @@ private:
     // One of the file's faces at whatever size (which glyphs a face has does not depend on
     // its size); opened at px when none is.
     TTF_Font* AnyFace(const std::string& file, int px);
+    // The size the face AnyFace gives is set to (0: none open).
+    int FaceSize(const std::string& file) const;
     std::vector<std::string> BaseChain();
 
     std::string _fontsDir;
@@ -96,6 +99,8 @@ private:
     // A new face of the file at px, read from its mapping (or from the file when it has none).
     TTF_Font* OpenNewFace(FileFaces& ff, const std::string& file, int px);
     std::map<std::string, FileFaces> _open;  // by file
+    // Characters' advances per em, by font name (rough: for guessing where lines break).
+    std::map<std::string, std::unordered_map<char32_t, float>> _emAdvances;
     size_t _sizesKept = kDefaultSizesKept;
     bool _mapFiles = true;
     uint64_t _uses = 0;

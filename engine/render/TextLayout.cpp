@@ -113,18 +113,25 @@ std::vector<RawLine> BreakLines(const std::vector<StyledChar>& chars, const Text
         while (e > b && IsSpace(chars[e - 1].c)) --e;
         return e;
     };
-    // The advances summed up to each character, when the measurer has them.
+    // The advances summed up to each character, when the measurer has them; asked for when
+    // a line first has more than one word to choose from.
     std::vector<float> advanceBefore;
-    if (wrap) {
-        std::u32string text;
-        text.reserve(chars.size());
-        for (const StyledChar& c : chars) text.push_back(c.c);
-        std::vector<float> advances;
-        if (m.GuessAdvances(s.font, size, text, advances) && advances.size() == chars.size()) {
-            advanceBefore.assign(chars.size() + 1, 0);
-            for (size_t k = 0; k < chars.size(); ++k) advanceBefore[k + 1] = advanceBefore[k] + advances[k];
+    bool advancesAsked = false;
+    auto haveAdvances = [&] {
+        if (!advancesAsked) {
+            advancesAsked = true;
+            std::u32string text;
+            text.reserve(chars.size());
+            for (const StyledChar& c : chars) text.push_back(c.c);
+            std::vector<float> advances;
+            if (m.GuessAdvances(s.font, size, text, advances) && advances.size() == chars.size()) {
+                advanceBefore.assign(chars.size() + 1, 0);
+                for (size_t k = 0; k < chars.size(); ++k)
+                    advanceBefore[k + 1] = advanceBefore[k] + advances[k];
+            }
         }
-    }
+        return !advanceBefore.empty();
+    };
     struct Word {
         size_t end = 0;       // of the word
         size_t spaceEnd = 0;  // of the spaces after it
@@ -176,7 +183,7 @@ std::vector<RawLine> BreakLines(const std::vector<StyledChar>& chars, const Text
                 auto fits = [&](size_t count) { return fitsWidth(lineStart, words[count - 1].end); };
                 size_t count = 1;
                 has(0);
-                if (!advanceBefore.empty()) {
+                if (has(1) && haveAdvances()) {
                     auto guessFits = [&](size_t c) {
                         return advanceBefore[words[c - 1].end] - advanceBefore[lineStart] <= maxWidth;
                     };
