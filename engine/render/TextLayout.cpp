@@ -359,6 +359,39 @@ std::string StripRichText(std::string_view text) {
     return out;
 }
 
+namespace {
+
+// Widths as the characters' advances add up and line heights scaled from one size: what a
+// layout would roughly be, with no text shaped and no glyph loaded.
+class GuessingMeasurer final : public TextMeasurer {
+public:
+    GuessingMeasurer(TextMeasurer& m, int size, const FontMetrics& metrics)
+        : _m(m), _size(size), _metrics(metrics) {}
+    float MeasureWidth(const Font& font, int size, std::string_view utf8) override {
+        std::vector<float> advances;
+        const std::u32string text = Utf8::Decode(utf8);
+        if (!_m.GuessAdvances(font, size, text, advances)) return _m.MeasureWidth(font, size, utf8);
+        float w = 0;
+        for (float a : advances) w += a;
+        return w;
+    }
+    FontMetrics Metrics(const Font&, int size) override {
+        const float k = static_cast<float>(size) / static_cast<float>(_size);
+        return {_metrics.ascent * k, _metrics.descent * k, _metrics.lineHeight * k};
+    }
+    bool GuessAdvances(const Font& font, int size, std::u32string_view text,
+                       std::vector<float>& out) override {
+        return _m.GuessAdvances(font, size, text, out);
+    }
+
+private:
+    TextMeasurer& _m;
+    int _size;
+    FontMetrics _metrics;
+};
+
+}  // namespace
+
 TextLayout TextLayout::Build(std::string_view text, const TextSettings& s, TextMeasurer& m) {
     auto chars = Flatten(ParseRichText(text, s.color, s.richText));
     if (!s.bestFit) return LayoutAt(chars, s, std::max(1, s.fontSize), m);
@@ -367,15 +400,51 @@ TextLayout TextLayout::Build(std::string_view text, const TextSettings& s, TextM
     // The largest size that fits; the smallest one when none does.
     TextLayout best = LayoutAt(chars, s, lo, m);
     if (!best.fits) return best;
+    auto fitsAt = [&](int size) {
+        TextLayout t = LayoutAt(chars, s, size, m, /*probe=*/true);
+        if (!t.fits) return false;
+        best = std::move(t);
+        return true;
+    };
+    // Each size tried costs its glyphs loaded and its lines shaped: the size is first guessed
+    // from the characters' advances, then tried with its neighbour. A text fits at every size
+    // below one it fits at, so the size found is the one a search of all sizes finds.
+    // A label of one word (a counter ticking) measures its few glyphs quicker than it
+    // guesses.
+    std::vector<float> advances;
+    std::u32string all;
+    bool words = false;
+    for (const StyledChar& c : chars) {
+        all.push_back(c.c);
+        words = words || IsSpace(c.c);
+    }
+    if (lo < hi && words && m.GuessAdvances(s.font, lo, all, advances)) {
+        GuessingMeasurer rough(m, lo, best.metrics);
+        int glo = lo, ghi = hi;
+        while (glo < ghi) {
+            const int mid = (glo + ghi + 1) / 2;
+            if (LayoutAt(chars, s, mid, rough, /*probe=*/true).fits)
+                glo = mid;
+            else
+                ghi = mid - 1;
+        }
+        const int guess = std::max(glo, lo + 1);
+        if (fitsAt(guess)) {
+            lo = guess;
+            if (lo < hi && !fitsAt(lo + 1)) return best;
+            if (lo < hi) ++lo;
+        } else {
+            hi = guess - 1;
+            if (hi > lo && fitsAt(hi)) return best;
+            if (hi > lo) --hi;
+        }
+    }
     while (lo < hi) {
         int mid = (lo + hi + 1) / 2;
-        TextLayout t = LayoutAt(chars, s, mid, m, /*probe=*/true);
-        if (t.fits) {
+        if (fitsAt(mid))
             lo = mid;
-            best = std::move(t);
-        } else {
+        else
             hi = mid - 1;
-        }
     }
     return best;
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/render/TextLayout.h"
 #include "engine/util/Utf8.h"
 
@@ -106,6 +108,7 @@ public:
     float guessScale = 1;
     bool guesses = true;
     int measured = 0;
+    std::set<int> sizesMeasured;
     static float Advance(char32_t c, int size) {
         const float em = static_cast<float>(size);
         if (c == 'i' || c == 'l' || c == '.') return em * 0.3f;
@@ -115,6 +118,7 @@ public:
     }
     float MeasureWidth(const Font&, int size, std::string_view utf8) override {
         ++measured;
+        sizesMeasured.insert(size);
         const std::u32string t = Utf8::Decode(utf8);
         float w = 0;
         for (size_t k = 0; k < t.size(); ++k) {
@@ -196,6 +200,18 @@ TEST(TextLayoutBox, GuessedBreaksEndWhereMeasuredOnesDo) {
     ASSERT_EQ(TextLayout::Build(kText, s, plain).lines.size(), 3u);
     ASSERT_EQ(TextLayout::Build(kText, s, m).lines.size(), 3u);
     EXPECT_LE(m.measured, 9) << "against " << plain.measured;
+    // Fitted to its box, it is laid out at the guessed size and the next one up, not at
+    // every size a search of the range tries.
+    TextSettings fit = s;
+    fit.bestFit = true;
+    fit.bestFitMinSize = 10;
+    fit.bestFitMaxSize = 40;
+    fit.boxSize = {400, 100};
+    m.sizesMeasured.clear();
+    plain.sizesMeasured.clear();
+    EXPECT_EQ(TextLayout::Build(kText, fit, m).fontSize, TextLayout::Build(kText, fit, plain).fontSize);
+    EXPECT_LE(m.sizesMeasured.size(), 3u) << "the smallest, the guess and the next one";
+    EXPECT_GT(plain.sizesMeasured.size(), 4u);
 }
 
 TEST(TextLayoutBox, AlignmentPlacesLinesInTheBox) {
@@ -261,45 +277,55 @@ struct FitCase {
 
 class BestFitSearch : public ::testing::TestWithParam<FitCase> {};
 
+// With the sizes guessed from advances, however far off, best fit still settles there.
 TEST_P(BestFitSearch, SettlesWhereFullLayoutsWould) {
     const FitCase& c = GetParam();
-    FixedMeasurer m;
-    TextSettings s = Box(c.w, c.h);
-    s.lineSpacing = c.lineSpacing;
-    s.horizontalOverflow = c.wrap;
-    s.verticalOverflow = c.vertical;
-    s.bestFitMinSize = 6;
-    s.bestFitMaxSize = 64;
-    auto at = [&](int size) {
-        TextSettings one = s;
-        one.fontSize = size;
-        return TextLayout::Build(c.text, one, m);
-    };
-    int lo = s.bestFitMinSize, hi = s.bestFitMaxSize;
-    if (at(lo).fits) {
-        while (lo < hi) {
-            int mid = (lo + hi + 1) / 2;
-            if (at(mid).fits)
-                lo = mid;
-            else
-                hi = mid - 1;
+    FixedMeasurer fixed;
+    KerningMeasurer unguessed, guessed, under, over;
+    unguessed.guesses = false;
+    under.guessScale = 0.4f;
+    over.guessScale = 3;
+    TextMeasurer* measurers[] = {&fixed, &unguessed, &guessed, &under, &over};
+    for (TextMeasurer* measurer : measurers) {
+        TextMeasurer& m = *measurer;
+        SCOPED_TRACE(measurer == &fixed ? "fixed widths" : "kerned widths");
+        TextSettings s = Box(c.w, c.h);
+        s.lineSpacing = c.lineSpacing;
+        s.horizontalOverflow = c.wrap;
+        s.verticalOverflow = c.vertical;
+        s.bestFitMinSize = 6;
+        s.bestFitMaxSize = 64;
+        auto at = [&](int size) {
+            TextSettings one = s;
+            one.fontSize = size;
+            return TextLayout::Build(c.text, one, m);
+        };
+        int lo = s.bestFitMinSize, hi = s.bestFitMaxSize;
+        if (at(lo).fits) {
+            while (lo < hi) {
+                int mid = (lo + hi + 1) / 2;
+                if (at(mid).fits)
+                    lo = mid;
+                else
+                    hi = mid - 1;
+            }
         }
-    }
-    s.bestFit = true;
-    TextLayout fitted = TextLayout::Build(c.text, s, m);
-    TextLayout expected = at(lo);
-    EXPECT_EQ(fitted.fontSize, lo) << c.text;
-    EXPECT_EQ(fitted.fits, expected.fits);
-    EXPECT_EQ(fitted.truncated, expected.truncated);
-    EXPECT_FLOAT_EQ(fitted.width, expected.width);
-    EXPECT_FLOAT_EQ(fitted.height, expected.height);
-    ASSERT_EQ(fitted.lines.size(), expected.lines.size()) << c.text;
-    for (size_t i = 0; i < fitted.lines.size(); ++i) {
-        EXPECT_FLOAT_EQ(fitted.lines[i].top, expected.lines[i].top);
-        ASSERT_EQ(fitted.lines[i].runs.size(), expected.lines[i].runs.size());
-        for (size_t r = 0; r < fitted.lines[i].runs.size(); ++r) {
-            EXPECT_EQ(fitted.lines[i].runs[r].utf8, expected.lines[i].runs[r].utf8);
-            EXPECT_FLOAT_EQ(fitted.lines[i].runs[r].x, expected.lines[i].runs[r].x);
+        s.bestFit = true;
+        TextLayout fitted = TextLayout::Build(c.text, s, m);
+        TextLayout expected = at(lo);
+        EXPECT_EQ(fitted.fontSize, lo) << c.text;
+        EXPECT_EQ(fitted.fits, expected.fits);
+        EXPECT_EQ(fitted.truncated, expected.truncated);
+        EXPECT_FLOAT_EQ(fitted.width, expected.width);
+        EXPECT_FLOAT_EQ(fitted.height, expected.height);
+        ASSERT_EQ(fitted.lines.size(), expected.lines.size()) << c.text;
+        for (size_t i = 0; i < fitted.lines.size(); ++i) {
+            EXPECT_FLOAT_EQ(fitted.lines[i].top, expected.lines[i].top);
+            ASSERT_EQ(fitted.lines[i].runs.size(), expected.lines[i].runs.size());
+            for (size_t r = 0; r < fitted.lines[i].runs.size(); ++r) {
+                EXPECT_EQ(fitted.lines[i].runs[r].utf8, expected.lines[i].runs[r].utf8);
+                EXPECT_FLOAT_EQ(fitted.lines[i].runs[r].x, expected.lines[i].runs[r].x);
+            }
         }
     }
 }

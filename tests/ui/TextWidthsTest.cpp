@@ -85,6 +85,22 @@ TEST(TextWidths, LinesGuessedFromAdvancesBreakWhereShapedWidthsDo) {
                         EXPECT_EQ(guessed.lines[i].runs[r].utf8, expected.lines[i].runs[r].utf8);
                 }
             }
+    // Fitted to boxes, the guessed size settles where the search of every size does.
+    for (const char* text : kTexts)
+        for (float width : {160.f, 404.f, 640.f})
+            for (float height : {40.f, 90.f, 200.f}) {
+                SCOPED_TRACE(std::string(text) + " in " + std::to_string(width) + " x " +
+                             std::to_string(height));
+                TextSettings s;
+                s.bestFit = true;
+                s.bestFitMinSize = 10;
+                s.bestFitMaxSize = 60;
+                s.boxSize = {width, height};
+                const TextLayout guessed = TextLayout::Build(text, s, renderer);
+                const TextLayout expected = TextLayout::Build(text, s, measured);
+                EXPECT_EQ(guessed.fontSize, expected.fontSize);
+                EXPECT_EQ(guessed.lines.size(), expected.lines.size());
+            }
 }
 
 }  // namespace
