@@ -216,14 +216,13 @@ TTF_Font* FontLibrary::OpenNewFace(FileFaces& ff, const std::string& file, int p
     return TTF_OpenFont(file.c_str(), px);
 }
 
-int FontLibrary::FaceSize(const std::string& file) const {
+TTF_Font* FontLibrary::AnyFace(const std::string& file, int px, int* at) {
     auto it = _open.find(file);
-    return it != _open.end() && !it->second.faces.empty() ? it->second.faces.front().px : 0;
-}
-
-TTF_Font* FontLibrary::AnyFace(const std::string& file, int px) {
-    auto it = _open.find(file);
-    if (it != _open.end() && !it->second.faces.empty()) return it->second.faces.front().font;
+    if (it != _open.end() && !it->second.faces.empty()) {
+        if (at) *at = it->second.faces.front().px;
+        return it->second.faces.front().font;
+    }
+    if (at) *at = px;
     return Open(file, px);
 }
 
@@ -284,8 +283,8 @@ bool FontLibrary::Advances(const Font& font, int px, std::u32string_view text, s
             float em = 0;
             bool anyFace = false;
             for (const auto& file : Chain(font)) {
-                TTF_Font* f = AnyFace(file, px);
-                const int at = FaceSize(file);
+                int at = 0;
+                TTF_Font* f = AnyFace(file, px, &at);
                 if (!f || at <= 0) continue;
                 anyFace = true;
                 if (!TTF_GlyphIsProvided32(f, c)) continue;

@@ -71,10 +71,8 @@ private:
     // The file's face at px; null when the file cannot be opened or sized.
     TTF_Font* Open(const std::string& file, int px);
     // One of the file's faces at whatever size (which glyphs a face has does not depend on
-    // its size); opened at px when none is.
-    TTF_Font* AnyFace(const std::string& file, int px);
-    // The size the face AnyFace gives is set to (0: none open).
-    int FaceSize(const std::string& file) const;
+    // its size); opened at px when none is. at: the size it is set to.
+    TTF_Font* AnyFace(const std::string& file, int px, int* at = nullptr);
     std::vector<std::string> BaseChain();
 
     std::string _fontsDir;

@@ -123,7 +123,7 @@ bool ScaledCopies::DrawsAnyPart(SDL_Renderer* renderer, SDL_Texture* texture, co
         // garden's copies wait under the kept layer).
         size_t idle = 0;
         for (const auto& [key, c] : _copies)
-            if (c.texture && c.lastUse + 1 < _frame) idle += c.bytes;
+            if (Idle(c)) idle += c.bytes;
         if (_bytes - idle + bytes <= _budget) return true;
     }
     // Past the output's edge SDL stretches all of it into a picture of its own first.
@@ -188,7 +188,7 @@ bool ScaledCopies::Draw(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_
 bool ScaledCopies::MakeRoom(size_t bytes) {
     std::vector<std::pair<uint64_t, Key>> idle;
     for (const auto& [key, c] : _copies)
-        if (c.texture && c.lastUse + 1 < _frame) idle.emplace_back(c.lastUse, key);
+        if (Idle(c)) idle.emplace_back(c.lastUse, key);
     std::sort(idle.begin(), idle.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [use, key] : idle) {
         if (_bytes + bytes <= _budget) break;

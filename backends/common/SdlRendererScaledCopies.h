@@ -87,6 +87,8 @@ private:
     SDL_Texture* Make(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& src, int w, int h,
                       Uint32 format);
     void Drop(std::unordered_map<Key, Copy, KeyHash>::iterator it);
+    // A made copy not drawn in this frame or the last: its room can be taken.
+    bool Idle(const Copy& c) const { return c.texture && c.lastUse + 1 < _frame; }
     // Drops copies not drawn lately, least recent first, until bytes more fit the budget.
     bool MakeRoom(size_t bytes);
 

@@ -182,8 +182,7 @@ std::vector<RawLine> BreakLines(const std::vector<StyledChar>& chars, const Text
                 };
                 auto fits = [&](size_t count) { return fitsWidth(lineStart, words[count - 1].end); };
                 size_t count = 1;
-                has(0);
-                if (has(1) && haveAdvances()) {
+                if (has(1) && haveAdvances()) {  // has(1) finds the first word too
                     auto guessFits = [&](size_t c) {
                         return advanceBefore[words[c - 1].end] - advanceBefore[lineStart] <= maxWidth;
                     };
