@@ -24,6 +24,7 @@
 #include "backends/common/ImageLibrary.h"
 #include "backends/common/PageTexture.h"
 #include "backends/common/PngTexture.h"
+#include "backends/common/SoftwareBlit.h"
 #include "engine/bundle/Crc32.h"
 #include "engine/core/Log.h"
 #include "engine/core/WholeFile.h"
@@ -427,7 +428,7 @@ SDL_Texture* ImageCache::PageTexture(int index, const SDL_Rect& rect) {
                     s = same;
                 }
             }
-            if (s) page.texture = SDL_CreateTextureFromSurface(_renderer, s);
+            if (s) page.texture = SoftwareBlit::CreateTextureFromSurface(_renderer, s);
             why = s ? SDL_GetError() : ImageLibrary::Error();
             if (s) SDL_FreeSurface(s);
         }
@@ -642,8 +643,7 @@ ImageCache::Raster ImageCache::Upload(SDL_Surface* s) {
     r.w = s->w;
     r.h = s->h;
     r.lastUse = _frame;
-    r.texture = _renderer ? SDL_CreateTextureFromSurface(_renderer, s) : nullptr;
-    if (r.texture) SDL_SetTextureBlendMode(r.texture, SDL_BLENDMODE_BLEND);
+    r.texture = _renderer ? SoftwareBlit::CreateTextureFromSurface(_renderer, s) : nullptr;
     // Whether it hides what lies under it: every pixel at full alpha.
     r.opaque = s->format->Amask == 0;
     if (!r.opaque && s->format->BytesPerPixel == 4 && SDL_LockSurface(s) == 0) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "backends/common/PngTexture.h"
+#include "backends/common/SoftwareBlit.h"
 #include "engine/render/AtlasPageFile.h"
 
 namespace Velqua::Engine::Backend {
@@ -58,7 +59,7 @@ SDL_Texture* LoadPageTexture(SDL_Renderer* renderer, const std::string& file, bo
         return nullptr;
     }
     const Uint32 format = inFrameFormat ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_ABGR8888;
-    SDL_Texture* texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, cut.w, cut.h);
+    SDL_Texture* texture = SoftwareBlit::CreateTexture(renderer, format, cut.w, cut.h);
     if (!texture) {
         reason = std::string("no texture: ") + SDL_GetError();
         return nullptr;

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "backends/common/SoftwareBlit.h"
+
 namespace Velqua::Engine::Backend {
 
 namespace {
@@ -108,14 +110,14 @@ SDL_Texture* LoadRgbaPngTexture(SDL_Renderer* renderer, const std::string& file,
         }
         cut = *part;
     }
-    texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, cut.w, cut.h);
+    texture = SoftwareBlit::CreateTexture(renderer, format, cut.w, cut.h);
     if (!texture) {
         reason = std::string("no texture: ") + SDL_GetError();
         png_destroy_read_struct(&png, &info, nullptr);
         return nullptr;
     }
     // A band of rows at a time goes into the texture (a streaming texture would keep a
-    // second copy of its pixels on some renderers).
+    // second copy of its pixels on some renderers: it is streaming on the software one only).
     const size_t rowBytes = static_cast<size_t>(w) * 4;
     const size_t cutBytes = static_cast<size_t>(cut.w) * 4;
     const int bandRows =

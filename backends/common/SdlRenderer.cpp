@@ -177,6 +177,7 @@ void SdlRenderer::AttachRenderer(SDL_Renderer* renderer, SDL_Surface* surface) {
     if (_renderer || !renderer) return;
     _renderer = renderer;
     SetSurface(surface);
+    UpdateBlitOutput();
     _lastDrawnValid = false;
     _images.SetRenderer(renderer);
     if (!_releaseAfterLastDraw && ScaledCopies::Supports(renderer))
@@ -247,6 +248,18 @@ void SdlRenderer::SetSurface(SDL_Surface* surface) {
     _surfaceW = surface ? surface->w : 0;
     _surfaceH = surface ? surface->h : 0;
     _lastDrawnValid = false;
+    UpdateBlitOutput();
+}
+
+void SdlRenderer::SetOwnBlits(bool on) {
+    _ownBlits = on;
+    UpdateBlitOutput();
+}
+
+void SdlRenderer::UpdateBlitOutput() {
+    const bool own = _ownBlits && _renderer && _surface && ScaledCopies::Supports(_renderer);
+    _blit.SetOutput(own ? _renderer : nullptr, own ? _surface : nullptr);
+    if (!own) _blit.Release();
 }
 
 void SdlRenderer::SetRedrawChangesOnly(bool on) {
@@ -303,22 +316,28 @@ bool SdlRenderer::Replay(const Command& c, const SDL_Rect& clip, const SDL_Rect*
             return true;
         case Command::Kind::Copy: {
             const SDL_Rect src = CopySource(c), dst = CopyPlace(c);
-            if (_copies && _copies->Draw(_renderer, c.texture, src, dst, c.clip, c.color, c.opaque, within))
+            if (_copies &&
+                _copies->Draw(_renderer, c.texture, src, dst, c.clip, c.color, c.opaque, within, &_blit))
                 return true;
+            // Drawn only within, SDL stretches what the clip rectangle leaves of it: the same
+            // samples when that is all it shows, or when it lies past the output's edge
+            // (stretched whole first).
+            const bool exact = !within || (src.w == dst.w && src.h == dst.h) ||
+                               Contains(*within, Intersect(dst, c.clip)) ||
+                               ScaledCopies::PastOutputEdge(_renderer, dst);
+            // An opaque picture at full alpha blends to its own pixels: copied without
+            // blending (in SDL, a scaled one needs no frame-sized intermediate then).
+            const SDL_BlendMode mode =
+                c.opaqueTexture && c.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+            if (_blit.Copy(c.texture, src, dst, clip, c.color, mode)) return exact;
             SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
             SDL_SetTextureAlphaMod(c.texture, c.color.a);
-            // An opaque picture at full alpha blends to its own pixels: copied without
-            // blending, a scaled one needs no frame-sized intermediate in the software renderer.
-            SDL_SetTextureBlendMode(
-                c.texture, c.opaqueTexture && c.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetTextureBlendMode(c.texture, mode);
             SDL_RenderCopyF(_renderer, c.texture, c.src.w > 0 ? &c.src : nullptr, &c.dst);
             // Textures rest blended (the copy took its mode with it): a kept stretched copy of an
             // opaque picture is made the next time it is drawn at this size.
             SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
-            if (!within || (src.w == dst.w && src.h == dst.h)) return true;
-            // SDL stretched what the clip rectangle left of it: the same samples when that is
-            // all it shows, or when it lies past the output's edge (stretched whole first).
-            return Contains(*within, Intersect(dst, c.clip)) || ScaledCopies::PastOutputEdge(_renderer, dst);
+            return exact;
         }
         case Command::Kind::Geometry:
             if (c.rectangle && BlendRectangle(c, clip)) return true;
@@ -626,6 +645,7 @@ void SdlRenderer::EndFrame() {
             for (size_t k = 0; k < drawings.size(); ++k)
                 if (drawings[k]->texture) lastDraw[drawings[k]->texture] = k;
         bool exact = true;
+        const uint64_t ownBefore = _blit.drawn();
         for (const SDL_Rect& a : areas) {
             if (from > 0) {
                 SDL_RenderFlush(_renderer);
@@ -654,6 +674,7 @@ void SdlRenderer::EndFrame() {
             }
         }
         SDL_RenderSetClipRect(_renderer, nullptr);
+        _stats.own = static_cast<int>(_blit.drawn() - ownBefore);
         // What the surface now shows, for the next frame to compare with; a part that may not
         // match the whole drawing has the next frame drawn whole.
         _lastDrawn.clear();
@@ -688,6 +709,7 @@ void SdlRenderer::EndFrame() {
 
 void SdlRenderer::ReleaseCachedPixels() {
     FreeLayer();
+    _blit.Release();
     _lastDrawnValid = false;
     _lastDrawn.clear();
     _images.ReleasePixels();
@@ -852,8 +874,7 @@ void SdlRenderer::DrawText(const TextRun& run) {
     if (it == _texts.end()) {
         CachedText ct;
         if (SDL_Surface* s = _renderer ? _fonts.Render(run.font, px, run.utf8) : nullptr) {
-            ct.texture = SDL_CreateTextureFromSurface(_renderer, s);
-            if (ct.texture) SDL_SetTextureBlendMode(ct.texture, SDL_BLENDMODE_BLEND);
+            ct.texture = SoftwareBlit::CreateTextureFromSurface(_renderer, s);
             ct.w = s->w;
             ct.h = s->h;
             SDL_FreeSurface(s);

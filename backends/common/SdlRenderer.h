@@ -31,6 +31,7 @@
 #include "backends/common/FontLibrary.h"
 #include "backends/common/ImageCache.h"
 #include "backends/common/SdlRendererScaledCopies.h"
+#include "backends/common/SoftwareBlit.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Screen.h"
 
@@ -85,6 +86,7 @@ public:
         int rects = 0;      // in this many rectangles
         long pixels = 0;    // of this many pixels in all
         int fromLayer = 0;  // the first drawings, not drawn: their pixels came from the kept layer
+        int own = 0;        // drawings blended by our own loops (SoftwareBlit), not by SDL
     };
     const FrameStats& lastFrame() const { return _stats; }
     // Bytes held for the kept layer (in use or waiting for the next popup).
@@ -94,6 +96,10 @@ public:
     // On by default; off, every frame is drawn whole.
     void SetRedrawChangesOnly(bool on);
     bool redrawsChangesOnly() const;
+    // Whether pictures are blended onto a known surface of SDL's software renderer by our own
+    // loops (SoftwareBlit: the pixels SDL leaves, faster) where they can be; on by default.
+    void SetOwnBlits(bool on);
+    bool ownBlits() const { return _ownBlits; }
     // The next frame is drawn whole (the pixels were changed from outside).
     void RedrawWholeNext() { _lastDrawnValid = false; }
     // The surface the renderer now draws into, when it is known to be that one (null: not
@@ -197,6 +203,10 @@ private:
     int _surfaceW = 0, _surfaceH = 0;
     ImageCache _images;
     std::unique_ptr<ScaledCopies> _copies;
+    SoftwareBlit _blit;
+    bool _ownBlits = true;
+    // What _blit draws onto now (nothing when off or the surface is not known).
+    void UpdateBlitOutput();
     std::vector<Command> _frameCommands;
     // The drawings the surface shows, as the last frame drew them.
     std::vector<Command> _lastDrawn;

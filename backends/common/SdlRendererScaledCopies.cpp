@@ -54,7 +54,15 @@ bool ScaledCopies::PastOutputEdge(SDL_Renderer* renderer, const SDL_Rect& dst) {
 
 SDL_Texture* ScaledCopies::Make(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& src, int w,
                                 int h, Uint32 format) {
-    SDL_Texture* copy = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, w, h);
+    // From the picture's pixels when they can be read (a copy whose own pixels can be blended
+    // by our loops), else drawn onto a target texture.
+    SDL_Texture* copy = SoftwareBlit::CreateTexture(renderer, format, w, h);
+    if (copy && SoftwareBlit::StretchInto(texture, src, copy)) {
+        SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+        return copy;
+    }
+    if (copy) SDL_DestroyTexture(copy);
+    copy = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!copy) return nullptr;
     SDL_Texture* target = SDL_GetRenderTarget(renderer);
     Uint8 r = 255, g = 255, b = 255, a = 255;
@@ -132,7 +140,7 @@ bool ScaledCopies::DrawsAnyPart(SDL_Renderer* renderer, SDL_Texture* texture, co
 
 bool ScaledCopies::Draw(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& src,
                         const SDL_Rect& dst, const SDL_Rect& clip, SDL_Color mod, bool opaque,
-                        const SDL_Rect* within) {
+                        const SDL_Rect* within, SoftwareBlit* own) {
     size_t bytes = 0;
     if (!CanCopy(renderer, texture, src, dst, clip, &bytes)) return false;
     Uint32 format = 0;
@@ -176,10 +184,14 @@ bool ScaledCopies::Draw(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_
     }
     SDL_Texture* copy = passing ? passing : c.texture;
     SDL_RenderSetClipRect(renderer, &drawn);
-    SDL_SetTextureBlendMode(copy, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetTextureColorMod(copy, mod.r, mod.g, mod.b);
-    SDL_SetTextureAlphaMod(copy, mod.a);
-    const bool ok = SDL_RenderCopy(renderer, copy, nullptr, &dst) == 0;
+    const SDL_BlendMode mode = opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    bool ok = own && own->Copy(copy, {0, 0, dst.w, dst.h}, dst, drawn, mod, mode);
+    if (!ok) {
+        SDL_SetTextureBlendMode(copy, mode);
+        SDL_SetTextureColorMod(copy, mod.r, mod.g, mod.b);
+        SDL_SetTextureAlphaMod(copy, mod.a);
+        ok = SDL_RenderCopy(renderer, copy, nullptr, &dst) == 0;
+    }
     // SDL draws what it has queued with the texture before letting go of it.
     if (passing) SDL_DestroyTexture(passing);
     return ok;

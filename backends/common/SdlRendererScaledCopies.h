@@ -21,6 +21,8 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "backends/common/SoftwareBlit.h"
+
 namespace Velqua::Engine::Backend {
 
 class ScaledCopies {
@@ -47,9 +49,11 @@ public:
     // to clip again afterwards. opaque: every pixel of the part is opaque and the mod is
     // white, so the copy replaces what is under it (blending it would give the same pixels).
     // within: only the pixels inside it are drawn, the same as the whole drawing has there
-    // (the clip rectangle is left at clip and within's overlap).
+    // (the clip rectangle is left at clip and within's overlap). own: blends the copy onto the
+    // output when it can, SDL otherwise.
     bool Draw(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst,
-              const SDL_Rect& clip, SDL_Color mod, bool opaque = false, const SDL_Rect* within = nullptr);
+              const SDL_Rect& clip, SDL_Color mod, bool opaque = false, const SDL_Rect* within = nullptr,
+              SoftwareBlit* own = nullptr);
     // Whether drawing any part of it (Draw with within) is worth it and gives what the whole
     // drawing has there: it is not stretched, its stretched copy is kept or can be, or it lies
     // past the output's edge. Otherwise it is best drawn whole: SDL stretches what the clip

@@ -43,8 +43,8 @@ void WriteNoisePng(const std::filesystem::path& p, int w, int h, bool opaque, un
     SDL_FreeSurface(s);
 }
 
-// Two displays draw the same world: one only where a frame changed, one whole every time.
-// After each change both must hold the same pixels.
+// Two displays draw the same world: one only where a frame changed, blending through our own
+// loops, one whole every time, by SDL alone. After each change both must hold the same pixels.
 class ChangedAreas : public Velqua::Test::UiFixture {
 protected:
     void SetUp() override {
@@ -65,6 +65,7 @@ protected:
         ASSERT_TRUE(whole->ok());
         changes->Install();
         whole->renderer().SetRedrawChangesOnly(false);
+        whole->renderer().SetOwnBlits(false);
         canvas = MakeCanvas();
     }
     void TearDown() override {
@@ -127,6 +128,8 @@ TEST_F(ChangedAreas, EveryKindOfChangeLeavesThePixelsOfAWholeRedraw) {
             ImageAt("coin", 150.0f + 60.0f * i, 900.0f + 13.0f * i, 41, 41, Sprite::Load("dot.svg")));
     ASSERT_EQ(Differences(), 0) << "the first frame is drawn whole by both";
     EXPECT_TRUE(frame().whole);
+    EXPECT_GT(frame().own, 10) << "the pictures are blended by our own loops";
+    EXPECT_EQ(whole->renderer().lastFrame().own, 0);
 
     struct Step {
         const char* what;

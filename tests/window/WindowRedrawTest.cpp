@@ -1,6 +1,6 @@
 // The real window drawing with SDL's software renderer (Xvfb in the suite): frames are drawn
-// again only where they changed, into the window's own surface, and leave the pixels a whole
-// redraw leaves. Without a display the test skips.
+// again only where they changed, into the window's own surface, blended by our own loops, and leave
+// the pixels a whole redraw by SDL alone leaves. Without a display the test skips.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -113,9 +113,12 @@ TEST(WindowRedraw, ASoftwareWindowDrawsOnlyWhatChangedAndLeavesTheWholeRedrawsPi
             EXPECT_FALSE(frame.whole) << "a small move is drawn where it happened";
             EXPECT_GT(frame.rects, 0);
             EXPECT_LT(frame.pixels, static_cast<long>(window.renderWidth()) * window.renderHeight() / 2);
+            EXPECT_GT(frame.own, 0) << "the window's surface is blended onto by our own loops";
             const std::vector<uint32_t> changed = WindowPixels(window);
 
+            // Drawn whole again, by SDL's blitter alone.
             window.renderer().SetRedrawChangesOnly(false);
+            window.renderer().SetOwnBlits(false);
             Engine::World::MarkVisualChange();
             co_await Velqua::Test::WindowFrames(2);
             EXPECT_TRUE(window.renderer().lastFrame().whole);
