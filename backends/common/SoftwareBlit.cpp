@@ -192,16 +192,27 @@ void SoftwareBlit::Rows(const Uint8* src, int srcPitch, Uint32 srcFormat, Uint8*
                 const __m128i slo = _mm_unpacklo_epi8(s, l.zero), shi = _mm_unpackhi_epi8(s, l.zero);
                 const __m128i dlo = _mm_unpacklo_epi8(d, l.zero), dhi = _mm_unpackhi_epi8(d, l.zero);
                 if (kind == Kind::Modulated) {
+                    // Clear pixels blended leave the output's pixels (a text's space around
+                    // its glyphs); an RGB888 output has its X cleared.
+                    if (blend && !x &&
+                        _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), l.zero)) == 0xFFFF)
+                        continue;
                     out = _mm_packus_epi16(l.Modulated(slo, dlo, blend), l.Modulated(shi, dhi, blend));
                     if (x) out = _mm_andnot_si128(top, out);
                 } else {
+                    // Clear pixels leave the output as it is, opaque ones replace it: most of a
+                    // picture is one or the other, four pixels at a time.
+                    const __m128i a = _mm_srli_epi32(s, 24);
+                    const __m128i opaque = _mm_cmpeq_epi32(a, full), clear = _mm_cmpeq_epi32(a, l.zero);
+                    if (_mm_movemask_epi8(clear) == 0xFFFF) continue;
+                    if (_mm_movemask_epi8(opaque) == 0xFFFF) {
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(dp + i), s);
+                        continue;
+                    }
                     out = kind == Kind::BlendRgba
                               ? _mm_packus_epi16(l.BlendRgba(slo, dlo), l.BlendRgba(shi, dhi))
                               : _mm_packus_epi16(l.BlendSame(slo, dlo), l.BlendSame(shi, dhi));
-                    // Clear pixels leave the output as it is, opaque ones replace it.
-                    const __m128i a = _mm_srli_epi32(s, 24);
-                    out = l.Pick(_mm_cmpeq_epi32(a, full), s, out);
-                    out = l.Pick(_mm_cmpeq_epi32(a, l.zero), d, out);
+                    out = l.Pick(clear, d, l.Pick(opaque, s, out));
                 }
             }
             _mm_storeu_si128(reinterpret_cast<__m128i*>(dp + i), out);
@@ -311,9 +322,12 @@ bool SoftwareBlit::Copy(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rec
     const SDL_Rect whole{0, 0, _output->w, _output->h};
     if (!SDL_IntersectRect(&clip, &whole, &box)) box = {0, 0, 0, 0};
     const bool stretched = src.w != dst.w || src.h != dst.h;
-    if (stretched && Inside(dst, _output->w, _output->h) &&
-        !(SDL_IntersectRect(&dst, &box, &shown) && SDL_RectEquals(&shown, &dst)))
-        return false;
+    if (stretched && Inside(dst, _output->w, _output->h)) {
+        if (!(SDL_IntersectRect(&dst, &box, &shown) && SDL_RectEquals(&shown, &dst))) return false;
+        // A picture in the output's format replacing what is under it SDL stretches straight
+        // into the output, with nothing to blend.
+        if (mode == SDL_BLENDMODE_NONE && NoMod(mod) && in.format == outFormat) return false;
+    }
     if (!SDL_IntersectRect(&dst, &box, &shown)) return true;  // nothing of it shows
     const Uint8* from = static_cast<const Uint8*>(in.pixels);
     int fromPitch = in.pitch;
