@@ -704,6 +704,7 @@ void SdlRenderer::EndFrame() {
                 ++it;
             }
         }
+        std::erase_if(_textSizes, [&](const auto& t) { return _frame - t.second.frame > 2; });
     }
 }
 
@@ -716,6 +717,7 @@ void SdlRenderer::ReleaseCachedPixels() {
     for (auto& [key, t] : _texts)
         if (t.texture) SDL_DestroyTexture(t.texture);
     _texts.clear();
+    _textSizes.clear();
 }
 
 void SdlRenderer::Submit(SDL_Texture* texture, SDL_Rect area, bool opaque, std::span<const Vertex> vertices,
@@ -866,14 +868,37 @@ void SdlRenderer::DrawText(const TextRun& run) {
     // Rasterize at the size the run appears in the output, so text stays crisp when scaled.
     float unitsToOutput = run.xAxis.magnitude() * _scale;
     int px = std::clamp(static_cast<int>(std::lround(run.fontSize * unitsToOutput)), 1, 512);
-    float rasterPerUnit =
-        static_cast<float>(px) / static_cast<float>(run.fontSize);  // raster px per layout unit
 
-    std::string key = run.font.name() + '\x1f' + std::to_string(px) + '\x1f' + run.utf8;
-    auto it = _texts.find(key);
+    auto keyAt = [&](int size) {
+        return run.font.name() + '\x1f' + std::to_string(size) + '\x1f' + run.utf8;
+    };
+    int rasterPx = px;
+    const bool changing = SizeChanging(run, px);
+    auto it = _texts.find(keyAt(px));
+    if (it == _texts.end() && changing) {
+        // Its size changes from frame to frame (a popup scaling in): a raster it has at a size
+        // a little larger (or a little smaller) is drawn stretched, and one a quarter larger
+        // is made when there is none, rather than a raster at every size it passes. Once its
+        // size holds, it is rasterized at that size.
+        const int up = std::min(512, px * 5 / 4), down = std::max(1, px * 100 / 115);
+        rasterPx = up;
+        for (int size = px + 1; size <= up; ++size)
+            if (auto at = _texts.find(keyAt(size)); at != _texts.end()) {
+                rasterPx = size;
+                it = at;
+                break;
+            }
+        for (int size = px - 1; it == _texts.end() && size >= down; --size)
+            if (auto at = _texts.find(keyAt(size)); at != _texts.end()) {
+                rasterPx = size;
+                it = at;
+            }
+        _drawAgainSoon = true;
+    }
+    const float rasterPerUnit = static_cast<float>(rasterPx) / static_cast<float>(run.fontSize);
     if (it == _texts.end()) {
         CachedText ct;
-        if (SDL_Surface* s = _renderer ? _fonts.Render(run.font, px, run.utf8) : nullptr) {
+        if (SDL_Surface* s = _renderer ? _fonts.Render(run.font, rasterPx, run.utf8) : nullptr) {
             ct.texture = SoftwareBlit::CreateTextureFromSurface(_renderer, s);
             ct.w = s->w;
             ct.h = s->h;
@@ -881,7 +906,7 @@ void SdlRenderer::DrawText(const TextRun& run) {
             ++_textRasterizations;
         }
         if (!_renderer) return;
-        it = _texts.emplace(key, ct).first;
+        it = _texts.emplace(keyAt(rasterPx), ct).first;
     }
     CachedText& ct = it->second;
     ct.lastUse = _frame;
@@ -900,6 +925,20 @@ void SdlRenderer::DrawText(const TextRun& run) {
         {tl, {0, 0}, run.color}, {tr, {1, 0}, run.color}, {br, {1, 1}, run.color}, {bl, {0, 1}, run.color}};
     static constexpr int idx[6] = {0, 1, 2, 0, 2, 3};
     Submit(ct.texture, {}, false, v, idx, nullptr);
+}
+
+bool SdlRenderer::SizeChanging(const TextRun& run, int px) {
+    TextSizes& t = _textSizes[run.font.name() + '\x1f' + run.utf8];
+    if (t.frame != _frame) {
+        if (t.frame + 1 == _frame)
+            t.last.swap(t.now);
+        else
+            t.last.clear();
+        t.now.clear();
+        t.frame = _frame;
+    }
+    if (std::find(t.now.begin(), t.now.end(), px) == t.now.end()) t.now.push_back(px);
+    return !t.last.empty() && std::find(t.last.begin(), t.last.end(), px) == t.last.end();
 }
 
 float SdlRenderer::MeasureWidth(const Font& font, int size, std::string_view utf8) {

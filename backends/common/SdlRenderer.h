@@ -27,6 +27,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "backends/common/FontLibrary.h"
 #include "backends/common/ImageCache.h"
@@ -117,6 +118,10 @@ public:
     void BeginHidden() override { _hidden = true; }
     void EndHidden() override { _hidden = false; }
     bool TakeRecordAgain() override { return std::exchange(_recordAgain, false); }
+    // Whether a text was drawn from a raster of another size in the frames drawn since the
+    // last call (its size was changing): the next frame is then to be drawn, so the text is
+    // rasterized at its size once that holds.
+    bool TakeDrawAgainSoon() { return std::exchange(_drawAgainSoon, false); }
     // Between frames, with nothing else to do: reads one picture drawn hidden so far and not
     // read yet; false when there is none.
     bool ReadAheadHidden() { return _images.ReadOneReserved(); }
@@ -220,6 +225,16 @@ private:
     FrameStats _stats;
     FontLibrary _fonts;
     std::unordered_map<std::string, CachedText> _texts;
+    // The sizes a text (by font and text) was drawn at in the last frame and in this one.
+    struct TextSizes {
+        uint64_t frame = 0;
+        std::vector<int> last, now;
+    };
+    std::unordered_map<std::string, TextSizes> _textSizes;
+    bool _drawAgainSoon = false;
+    // Notes px as a size the text is drawn at in this frame; true when it was drawn in the
+    // last frame, at other sizes only.
+    bool SizeChanging(const TextRun& run, int px);
     // Measured widths by font, size and text (forgotten all at once past the bound).
     static constexpr size_t kMaxKeptWidths = 4096;
     std::unordered_map<std::string, float> _widths;

@@ -102,6 +102,10 @@ bool HeadlessDisplay::Render() {
     if (version == _drawnVersion) return false;
     RenderSystem::Render(*_sdl);
     SDL_RenderPresent(_renderer);
+    if (_sdl->TakeDrawAgainSoon()) {
+        World::MarkVisualChange();
+        World::RequestFrame();
+    }
     if (!_holdPictures) _sdl->ReleaseCachedPixels();
     _drawnVersion = version;
     ++_framesDrawn;

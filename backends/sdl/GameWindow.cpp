@@ -437,6 +437,11 @@ void GameWindow::Draw() {
                                                std::to_string(static_cast<int>(ms)) + " ms after start");
     }
     _drawnVersion = World::visualVersion();
+    // A text drawn stretched while its size changed is drawn at its size in a frame to come.
+    if (_sdl->TakeDrawAgainSoon()) {
+        World::MarkVisualChange();
+        World::RequestFrame();
+    }
     _needsRedraw = false;
     ++_framesDrawn;
 }

@@ -191,6 +191,46 @@ TEST_F(HeadlessRender, KoreanAndEnglishTextStaysInsideItsBox) {
     EXPECT_LT(text->layout().width, 800);
 }
 
+// A label scaling in (a popup opening) passes a new raster size every frame: it is drawn
+// stretched from a few rasters meanwhile, and once its size holds it is drawn at that size,
+// in a frame of its own, with the pixels a display drawing it there at once has.
+TEST_F(HeadlessRender, ALabelScalingInIsRasterizedAtFewSizesAndThenAtItsOwn) {
+    GameObject* go = MakeRectAt("label", canvas, 540, 600, 900, 200);
+    auto* text = go->AddComponent<Text>();
+    text->SetText("Harvest 30 coins");
+    text->SetFontSize(60);
+    text->SetColor(Color::White());
+    text->SetAlignment(TextAnchor::MiddleCenter);
+    go->transform().SetLocalScale(0.6f);
+    ASSERT_TRUE(display->Render());
+    auto& renderer = display->renderer();
+    const uint64_t first = renderer.textRasterizations();
+    ASSERT_GT(first, 0u);
+    for (int k = 1; k <= 10; ++k) {
+        go->transform().SetLocalScale(0.6f + 0.04f * static_cast<float>(k));
+        ASSERT_TRUE(display->Render());
+    }
+    // Sizes 18 to 30 pixels: a raster at each of eleven sizes without this.
+    EXPECT_LE(renderer.textRasterizations() - first, 3u);
+    const uint64_t moving = renderer.textRasterizations();
+    EXPECT_TRUE(display->Render()) << "drawn again once the size holds";
+    EXPECT_EQ(renderer.textRasterizations(), moving + 1) << "at its own size";
+    EXPECT_FALSE(display->Render()) << "and then no more";
+
+    HeadlessDisplay fresh(540, 960, dir.str());
+    ASSERT_TRUE(fresh.ok());
+    ASSERT_TRUE(fresh.Render());
+    const SDL_Surface* a = display->surface();
+    const SDL_Surface* b = fresh.surface();
+    ASSERT_TRUE(a && b);
+    long differ = 0;
+    for (int y = 0; y < a->h; ++y)
+        differ += std::memcmp(static_cast<const uint8_t*>(a->pixels) + y * a->pitch,
+                              static_cast<const uint8_t*>(b->pixels) + y * b->pitch,
+                              static_cast<size_t>(a->w) * 4) != 0;
+    EXPECT_EQ(differ, 0) << "rows that differ from a label drawn at its size at once";
+}
+
 TEST_F(HeadlessRender, BestFitShrinksALongTextIntoItsBox) {
     GameObject* go = MakeRectAt("label", canvas, 540, 960, 400, 120);
     auto* text = go->AddComponent<Text>();
