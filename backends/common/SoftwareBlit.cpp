@@ -284,17 +284,82 @@ bool Inside(const SDL_Rect& r, int w, int h) {
 
 }  // namespace
 
-bool SoftwareBlit::StretchInto(SDL_Texture* from, const SDL_Rect& src, SDL_Texture* to) {
-    Locked in(from);
-    if (!in || !Inside(src, in.w, in.h)) return false;
-    Locked out(to);
-    if (!out || out.format != in.format) return false;
-    SDL_Surface* a = in.Surface();
-    SDL_Surface* b = out.Surface();
-    const bool ok = a && b && SDL_SoftStretchLinear(a, &src, b, nullptr) == 0;
+namespace {
+
+// SDL's linear stretch mixes two rows and two columns with weights that add up to one, exactly:
+// a picture whose rows are all the same (the middle and the sides of a sliced panel) stretches
+// to one row repeated, and one whose rows are each of one colour (its top and bottom, a
+// gradient) to rows of one colour. Only a row or a column is stretched then.
+enum class Shape : uint8_t { Any, SameRows, PlainRows };
+
+Shape ShapeOf(const Uint8* first, int pitch, int w, int h) {
+    const size_t rowBytes = static_cast<size_t>(w) * 4;
+    bool same = true;
+    for (int y = 1; y < h && same; ++y)
+        same = std::memcmp(first, first + static_cast<size_t>(y) * pitch, rowBytes) == 0;
+    if (same) return Shape::SameRows;
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(first + static_cast<size_t>(y) * pitch);
+        for (int x = 1; x < w; ++x)
+            if (row[x] != row[0]) return Shape::Any;
+    }
+    return Shape::PlainRows;
+}
+
+// The stretch of the part src: all of it (Any), its first row (SameRows), or the colour of each
+// of its rows, one a pixel (PlainRows, outPitch apart).
+bool StretchPart(const Uint8* pixels, int pitch, int w, int h, Uint32 format, const SDL_Rect& src,
+                 Shape shape, Uint32* out, int outW, int outH, int outPitch) {
+    const Uint8* first = pixels + static_cast<size_t>(src.y) * pitch + static_cast<size_t>(src.x) * 4;
+    std::vector<Uint32> column;
+    SDL_Surface* a = nullptr;
+    SDL_Rect part = src;
+    if (shape == Shape::PlainRows) {
+        // The first column, twice over (SDL reads past the edge of a picture one pixel wide).
+        column.resize(static_cast<size_t>(src.h) * 2);
+        for (int y = 0; y < src.h; ++y)
+            column[2 * static_cast<size_t>(y)] = column[2 * static_cast<size_t>(y) + 1] =
+                *reinterpret_cast<const Uint32*>(first + static_cast<size_t>(y) * pitch);
+        a = SDL_CreateRGBSurfaceWithFormatFrom(column.data(), 2, src.h, 32, 8, format);
+        part = {0, 0, 2, src.h};
+    } else {
+        a = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Uint8*>(pixels), w, h, 32, pitch, format);
+        if (shape == Shape::SameRows) part.h = 1;
+    }
+    SDL_Surface* b = SDL_CreateRGBSurfaceWithFormatFrom(
+        out, shape == Shape::PlainRows ? 1 : outW, shape == Shape::SameRows ? 1 : outH, 32, outPitch, format);
+    const bool ok = a && b && SDL_SoftStretchLinear(a, &part, b, nullptr) == 0;
     if (a) SDL_FreeSurface(a);
     if (b) SDL_FreeSurface(b);
     return ok;
+}
+
+}  // namespace
+
+bool SoftwareBlit::Stretch(const Uint8* pixels, int pitch, int w, int h, Uint32 format, const SDL_Rect& src,
+                           Uint32* out, int outW, int outH, int outPitch) {
+    if (!Inside(src, w, h) || outW <= 0 || outH <= 0) return false;
+    const Shape shape = ShapeOf(pixels + static_cast<size_t>(src.y) * pitch + static_cast<size_t>(src.x) * 4,
+                                pitch, src.w, src.h);
+    if (!StretchPart(pixels, pitch, w, h, format, src, shape, out, outW, outH, outPitch)) return false;
+    auto* base = reinterpret_cast<Uint8*>(out);
+    for (int y = 0; y < outH && shape != Shape::Any; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(base + static_cast<size_t>(y) * outPitch);
+        if (shape == Shape::PlainRows)
+            std::fill(row + 1, row + outW, row[0]);
+        else if (y > 0)
+            std::memcpy(row, out, static_cast<size_t>(outW) * 4);
+    }
+    return true;
+}
+
+bool SoftwareBlit::StretchInto(SDL_Texture* from, const SDL_Rect& src, SDL_Texture* to) {
+    Locked in(from);
+    if (!in) return false;
+    Locked out(to);
+    if (!out || out.format != in.format) return false;
+    return Stretch(static_cast<const Uint8*>(in.pixels), in.pitch, in.w, in.h, in.format, src,
+                   static_cast<Uint32*>(out.pixels), out.w, out.h, out.pitch);
 }
 
 void SoftwareBlit::SetOutput(SDL_Renderer* renderer, SDL_Surface* surface) {
@@ -303,7 +368,17 @@ void SoftwareBlit::SetOutput(SDL_Renderer* renderer, SDL_Surface* surface) {
 }
 
 void SoftwareBlit::Release() {
-    std::vector<Uint32>().swap(_scratch);
+    _scratch.reset();
+    _scratchSize = 0;
+}
+
+Uint32* SoftwareBlit::Scratch(size_t pixels) {
+    // Not cleared: every pixel used is written first.
+    if (_scratchSize < pixels) {
+        _scratch.reset(new Uint32[pixels]);
+        _scratchSize = pixels;
+    }
+    return _scratch.get();
 }
 
 bool SoftwareBlit::Copy(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst, const SDL_Rect& clip,
@@ -332,26 +407,48 @@ bool SoftwareBlit::Copy(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rec
     const Uint8* from = static_cast<const Uint8*>(in.pixels);
     int fromPitch = in.pitch;
     int fx = src.x + (shown.x - dst.x), fy = src.y + (shown.y - dst.y);
+    Uint8* to = static_cast<Uint8*>(_output->pixels) + static_cast<size_t>(shown.y) * _output->pitch +
+                static_cast<size_t>(shown.x) * 4;
     if (stretched) {
-        const size_t n = static_cast<size_t>(dst.w) * static_cast<size_t>(dst.h);
-        if (_scratch.size() < n) _scratch.resize(n);
-        SDL_Surface* a = in.Surface();
-        SDL_Surface* b =
-            SDL_CreateRGBSurfaceWithFormatFrom(_scratch.data(), dst.w, dst.h, 32, dst.w * 4, in.format);
-        const bool ok = a && b && SDL_SoftStretchLinear(a, &src, b, nullptr) == 0;
-        if (a) SDL_FreeSurface(a);
-        if (b) SDL_FreeSurface(b);
-        if (!ok) return false;
-        from = reinterpret_cast<const Uint8*>(_scratch.data());
-        fromPitch = dst.w * 4;
+        // Stretched into the scratch raster, then blended from there: a picture of the same
+        // rows from its one row stretched, one of plain rows a row of each colour at a time.
+        const Shape shape =
+            ShapeOf(from + static_cast<size_t>(src.y) * fromPitch + static_cast<size_t>(src.x) * 4, fromPitch,
+                    src.w, src.h);
+        const size_t n = shape == Shape::Any ? static_cast<size_t>(dst.w) * static_cast<size_t>(dst.h)
+                         : shape == Shape::SameRows
+                             ? static_cast<size_t>(dst.w)
+                             : static_cast<size_t>(dst.h) + static_cast<size_t>(shown.w);
+        Uint32* scratch = Scratch(n);
+        if (!StretchPart(from, fromPitch, in.w, in.h, in.format, src, shape, scratch, dst.w, dst.h,
+                         shape == Shape::PlainRows ? 4 : dst.w * 4))
+            return false;
         fx = shown.x - dst.x;
         fy = shown.y - dst.y;
+        // What SDL has queued lands first.
+        SDL_RenderFlush(_renderer);
+        const auto* stretch = reinterpret_cast<const Uint8*>(scratch);
+        if (shape == Shape::Any) {
+            Rows(stretch + (static_cast<size_t>(fy) * dst.w + fx) * 4, dst.w * 4, in.format, to,
+                 _output->pitch, outFormat, shown.w, shown.h, mode, mod);
+        } else if (shape == Shape::SameRows) {
+            Rows(stretch + static_cast<size_t>(fx) * 4, 0, in.format, to, _output->pitch, outFormat, shown.w,
+                 shown.h, mode, mod);
+        } else {
+            Uint32* row = scratch + dst.h;
+            for (int y = 0; y < shown.h; ++y) {
+                std::fill_n(row, shown.w, scratch[fy + y]);
+                Rows(reinterpret_cast<const Uint8*>(row), 0, in.format,
+                     to + static_cast<size_t>(y) * _output->pitch, _output->pitch, outFormat, shown.w, 1,
+                     mode, mod);
+            }
+        }
+        ++_drawn;
+        return true;
     }
     // What SDL has queued lands first.
     SDL_RenderFlush(_renderer);
-    Rows(from + static_cast<size_t>(fy) * fromPitch + static_cast<size_t>(fx) * 4, fromPitch, in.format,
-         static_cast<Uint8*>(_output->pixels) + static_cast<size_t>(shown.y) * _output->pitch +
-             static_cast<size_t>(shown.x) * 4,
+    Rows(from + static_cast<size_t>(fy) * fromPitch + static_cast<size_t>(fx) * 4, fromPitch, in.format, to,
          _output->pitch, outFormat, shown.w, shown.h, mode, mod);
     ++_drawn;
     return true;

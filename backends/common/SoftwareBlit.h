@@ -17,6 +17,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Velqua::Engine::Backend {
@@ -39,6 +40,10 @@ public:
     // of it, the linear stretch SDL_RenderCopy makes onto a target; false when either cannot be
     // read here.
     static bool StretchInto(SDL_Texture* from, const SDL_Rect& src, SDL_Texture* to);
+    // The part src of a w x h picture stretched over outW x outH pixels at out, as SDL's
+    // linear stretch stretches it.
+    static bool Stretch(const Uint8* pixels, int pitch, int w, int h, Uint32 format, const SDL_Rect& src,
+                        Uint32* out, int outW, int outH, int outPitch);
 
     SoftwareBlit() = default;
     SoftwareBlit(const SoftwareBlit&) = delete;
@@ -52,7 +57,7 @@ public:
               SDL_Color mod, SDL_BlendMode mode);
     // Lets go of the scratch raster.
     void Release();
-    size_t scratchBytes() const { return _scratch.capacity() * sizeof(Uint32); }
+    size_t scratchBytes() const { return _scratchSize * sizeof(Uint32); }
     // Drawings Copy has drawn so far.
     uint64_t drawn() const { return _drawn; }
 
@@ -61,7 +66,9 @@ private:
     SDL_Surface* _output = nullptr;
     // A stretched picture before it is blended (kept between drawings: a fresh one's pages
     // would be touched anew each time).
-    std::vector<Uint32> _scratch;
+    std::unique_ptr<Uint32[]> _scratch;
+    size_t _scratchSize = 0;
+    Uint32* Scratch(size_t pixels);
     uint64_t _drawn = 0;
 };
 

@@ -140,7 +140,13 @@ struct Output {
     }
 };
 
-SDL_Texture* Picture(SDL_Renderer* r, Uint32 format, int w, int h, std::mt19937& rng) {
+// Pixels with every kind of alpha: clear, solid and between. Columns: every row the same (the
+// sides and middle of a sliced panel); bands: every row of one colour (its top and bottom);
+// and the same with a last row of noise.
+enum class Kind { Noise, Columns, Bands, ColumnsButLast, BandsButLast };
+
+SDL_Texture* Picture(SDL_Renderer* r, Uint32 format, int w, int h, std::mt19937& rng,
+                     Kind kind = Kind::Noise) {
     SDL_Texture* t = SoftwareBlit::CreateTexture(r, format, w, h);
     std::vector<uint32_t> px(static_cast<size_t>(w) * h);
     for (auto& p : px) {
@@ -148,6 +154,14 @@ SDL_Texture* Picture(SDL_Renderer* r, Uint32 format, int w, int h, std::mt19937&
         const uint32_t a = (v >> 24) % 4 == 0 ? 0 : (v >> 24) % 4 == 1 ? 255 : (v >> 24);
         p = (a << 24) | (v & 0xffffff);
     }
+    const bool columns = kind == Kind::Columns || kind == Kind::ColumnsButLast;
+    const bool bands = kind == Kind::Bands || kind == Kind::BandsButLast;
+    const int rows = kind == Kind::ColumnsButLast || kind == Kind::BandsButLast ? h - 1 : h;
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (columns) px[static_cast<size_t>(y) * w + x] = px[static_cast<size_t>(x)];
+            if (bands) px[static_cast<size_t>(y) * w + x] = px[static_cast<size_t>(y) * w];
+        }
     SDL_UpdateTexture(t, nullptr, px.data(), w * 4);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     return t;
@@ -174,14 +188,17 @@ TEST_P(SoftwareBlitCopy, DrawsWhatRenderCopyDraws) {
     };
     std::vector<Pair> pictures;
     for (Uint32 format : {SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_ARGB8888})
-        for (auto [w, h] : {std::pair{37, 23}, std::pair{64, 64}, std::pair{9, 130}}) {
+        for (auto [w, h, kind] : {std::tuple{37, 23, Kind::Noise}, std::tuple{64, 64, Kind::Noise},
+                                  std::tuple{9, 130, Kind::Noise}, std::tuple{30, 41, Kind::Columns},
+                                  std::tuple{27, 33, Kind::Bands}, std::tuple{31, 17, Kind::ColumnsButLast},
+                                  std::tuple{19, 29, Kind::BandsButLast}}) {
             std::mt19937 a(w * 131 + h + format), b = a;
-            pictures.push_back(
-                {Picture(theirs.renderer, format, w, h, a), Picture(ours.renderer, format, w, h, b), w, h});
+            pictures.push_back({Picture(theirs.renderer, format, w, h, a, kind),
+                                Picture(ours.renderer, format, w, h, b, kind), w, h});
         }
     auto in = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     int drawnHere = 0, stretchedHere = 0;
-    for (int n = 0; n < 600; ++n) {
+    for (int n = 0; n < 1000; ++n) {
         const Pair& p = pictures[static_cast<size_t>(in(0, static_cast<int>(pictures.size()) - 1))];
         SDL_Rect src{in(0, p.w - 1), in(0, p.h - 1), 0, 0};
         src.w = in(1, p.w - src.x);
@@ -224,8 +241,8 @@ TEST_P(SoftwareBlitCopy, DrawsWhatRenderCopyDraws) {
                             << " mode " << mode;
     }
     // Most drawings were ours, the stretched ones included.
-    EXPECT_GT(drawnHere, 400);
-    EXPECT_GT(stretchedHere, 60);
+    EXPECT_GT(drawnHere, 650);
+    EXPECT_GT(stretchedHere, 100);
     for (const Pair& p : pictures) {
         SDL_DestroyTexture(p.theirs);
         SDL_DestroyTexture(p.ours);
@@ -240,8 +257,11 @@ INSTANTIATE_TEST_SUITE_P(Outputs, SoftwareBlitCopy,
 TEST(SoftwareBlitStretch, IsTheStretchSdlMakesOntoATarget) {
     Output out(64, 64, SDL_PIXELFORMAT_ARGB8888);
     std::mt19937 rng(3);
-    for (Uint32 format : {SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_ARGB8888}) {
-        SDL_Texture* pic = Picture(out.renderer, format, 41, 29, rng);
+    for (auto [format, kind] :
+         {std::pair{SDL_PIXELFORMAT_ABGR8888, Kind::Noise}, std::pair{SDL_PIXELFORMAT_ARGB8888, Kind::Noise},
+          std::pair{SDL_PIXELFORMAT_ABGR8888, Kind::Columns},
+          std::pair{SDL_PIXELFORMAT_ARGB8888, Kind::Bands}}) {
+        SDL_Texture* pic = Picture(out.renderer, format, 41, 29, rng, kind);
         for (auto [src, w, h] :
              {std::tuple{SDL_Rect{0, 0, 41, 29}, 77, 13}, std::tuple{SDL_Rect{5, 3, 20, 20}, 9, 50},
               std::tuple{SDL_Rect{40, 28, 1, 1}, 6, 6}}) {
@@ -260,7 +280,8 @@ TEST(SoftwareBlitStretch, IsTheStretchSdlMakesOntoATarget) {
             for (int y = 0; y < h; ++y)
                 std::memcpy(&got[static_cast<size_t>(y) * w], static_cast<Uint8*>(px) + y * pitch, w * 4);
             SDL_UnlockTexture(copy);
-            EXPECT_EQ(got, want) << Name(format) << " " << w << "x" << h;
+            EXPECT_EQ(got, want) << Name(format) << " kind " << static_cast<int>(kind) << " " << w << "x"
+                                 << h;
             SDL_DestroyTexture(copy);
             SDL_DestroyTexture(target);
         }
