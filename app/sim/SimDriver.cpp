@@ -18,6 +18,7 @@
 #include "engine/services/LocalNotifications.h"
 #include "engine/tasks/Scheduler.h"
 #include "engine/ui/Graphic.h"
+#include "engine/util/Random.h"
 #include "game/content/ResourceManager.h"
 #include "game/save/PlayerRecordJson.h"
 #include "game/server/AccessToken.h"
@@ -107,6 +108,7 @@ bool SimDriver::Start(std::string& error) {
         error = "--clock: not a date-time: " + _options.clockStart;
         return false;
     }
+    if (_options.seed) Engine::Random::Seed(*_options.seed);
     if (!_options.frameTimesPath.empty()) {
         _frameTimes = std::make_unique<std::ofstream>(_options.frameTimesPath);
         if (!*_frameTimes) {

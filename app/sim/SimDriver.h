@@ -8,6 +8,7 @@
 #include <istream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -48,6 +49,9 @@ public:
         // When set, one line per frame: frame number, milliseconds the frame took (its
         // update and, when something changed, its drawing) and the current mark.
         std::string frameTimesPath;
+        // When set, the game's random numbers start from it: two runs of a script with the
+        // same seed play (and draw) the same scenes.
+        std::optional<uint64_t> seed;
     };
     SimDriver(Options options, SimIO io);
     ~SimDriver();

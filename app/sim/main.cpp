@@ -1,5 +1,5 @@
 // velqua-sim: the game on the headless backend, driven by a script.
-//   velqua-sim --data DIR [--clock 2026-12-24T10:00:00] [--lang ko|en] [--packaged DIR]
+//   velqua-sim --data DIR [--clock 2026-12-24T10:00:00] [--seed N] [--lang ko|en] [--packaged DIR]
 //              [--size 1080x1920] [--frame-times FILE] --script FILE|-
 #include <CLI/CLI.hpp>
 #include <cstdio>
@@ -19,6 +19,9 @@ int main(int argc, char** argv) {
     cli.add_option("--data", options.dataDir, "folder of the garden (required)")->type_name("DIR");
     cli.add_option("--clock", options.clockStart, "start of the virtual clock (local time)")
         ->type_name("2026-12-24T10:00:00");
+    cli.add_option("--seed", options.seed,
+                   "start the game's random numbers from this (default: a fresh seed)")
+        ->type_name("N");
     cli.add_option("--lang", options.language, "the device's language (default: the locale's)")
         ->type_name("ko|en")
         ->check(CLI::IsMember({"ko", "en"}));

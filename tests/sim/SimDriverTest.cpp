@@ -1130,3 +1130,34 @@ TEST(SimDriver, ABadDrawingSizeIsRefused) {
         EXPECT_EQ(r.status, 2) << size << ": " << r.out;
     }
 }
+
+// A seed makes a run repeatable: the coin tree's fruits (which cat each is, where it hangs)
+// come out the same in two runs with one seed, to the pixel, and otherwise with another.
+TEST(SimDriver, RunsWithTheSameSeedPlayAndDrawTheSameScenes) {
+    Velqua::Test::TempDir tmp;
+    auto script = tmp.path() / "tree.sim";
+    std::ofstream(script) << "wait 1.5s\nclick buttonStart\nwait 1s\nclick PopupSelectSeed/btnFree\nwait 1s\n"
+                             "click btnCoinTree\nwait 1.5s\nshot tree.png\ndump tree.json\n";
+    struct Run {
+        nlohmann::json ui;
+        std::string png;
+    };
+    auto run = [&](const std::string& name, const std::string& seed) {
+        auto dir = tmp.path() / name;
+        std::filesystem::create_directories(dir);
+        SimRun r = RunSim((dir / "data").string(), script.string(), dir.string(), "", "--seed " + seed);
+        EXPECT_EQ(r.status, 0) << r.out;
+        Run out;
+        std::ifstream dump(dir / "tree.json");
+        if (dump) out.ui = nlohmann::json::parse(dump)["ui"];
+        std::ifstream png(dir / "tree.png", std::ios::binary);
+        out.png.assign(std::istreambuf_iterator<char>(png), {});
+        return out;
+    };
+    const Run a = run("a", "7"), b = run("b", "7"), c = run("c", "8");
+    ASSERT_FALSE(a.png.empty());
+    ASSERT_FALSE(a.ui.is_null());
+    EXPECT_EQ(a.ui, b.ui);
+    EXPECT_TRUE(a.png == b.png) << "the same seed drew another picture";
+    EXPECT_NE(a.ui, c.ui) << "another seed grew the same tree";
+}
