@@ -290,3 +290,40 @@ TEST(SoftwareBlitStretch, IsTheStretchSdlMakesOntoATarget) {
 }
 
 }  // namespace
+
+// Stretch gives the bytes of SDL's linear stretch at every size: up and down, by whole and odd
+// factors, one pixel wide or high (one row or column stretched for all), from a part of a picture.
+TEST(SoftwareBlitStretch, GivesTheBytesOfSdlsLinearStretchAtEverySize) {
+    std::mt19937 rng(11);
+    SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, 96, 80, 32, SDL_PIXELFORMAT_ABGR8888);
+    ASSERT_TRUE(pic);
+    for (int i = 0; i < pic->w * pic->h; ++i) static_cast<uint32_t*>(pic->pixels)[i] = rng();
+    std::vector<std::tuple<SDL_Rect, int, int>> cases;
+    for (int w : {1, 2, 3, 5, 17, 91})
+        for (int h : {1, 2, 4, 33})
+            for (auto [ow, oh] :
+                 {std::pair{1, 1}, std::pair{2, 3}, std::pair{7, 40}, std::pair{128, 5}, std::pair{333, 97}})
+                cases.push_back({SDL_Rect{3, 2, w, h}, ow, oh});
+    auto in = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int n = 0; n < 300; ++n) {
+        SDL_Rect src{in(0, 95), in(0, 79), 0, 0};
+        src.w = in(1, 96 - src.x);
+        src.h = in(1, 80 - src.y);
+        cases.push_back({src, in(1, 400), in(1, 300)});
+    }
+    for (const auto& [src, w, h] : cases) {
+        SDL_Surface* theirs = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
+        ASSERT_EQ(SDL_SoftStretchLinear(pic, &src, theirs, nullptr), 0) << SDL_GetError();
+        std::vector<uint32_t> ours(static_cast<size_t>(w) * h);
+        ASSERT_TRUE(SoftwareBlit::Stretch(static_cast<const Uint8*>(pic->pixels), pic->pitch, pic->w, pic->h,
+                                          SDL_PIXELFORMAT_ABGR8888, src, ours.data(), w, h, w * 4));
+        int wrongRows = 0;
+        for (int y = 0; y < h; ++y)
+            wrongRows += std::memcmp(static_cast<const Uint8*>(theirs->pixels) + y * theirs->pitch,
+                                     &ours[static_cast<size_t>(y) * w], static_cast<size_t>(w) * 4) != 0;
+        EXPECT_EQ(wrongRows, 0) << src.x << "," << src.y << " " << src.w << "x" << src.h << " onto " << w
+                                << "x" << h;
+        SDL_FreeSurface(theirs);
+    }
+    SDL_FreeSurface(pic);
+}
