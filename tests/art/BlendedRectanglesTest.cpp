@@ -14,6 +14,7 @@
 
 #include "backends/common/SdlRenderer.h"
 #include "engine/ui/Screen.h"
+#include "tests/support/SoftwareOutput.h"
 
 namespace {
 
@@ -21,17 +22,8 @@ using Velqua::Engine::Color;
 using Velqua::Engine::Vector2;
 using Velqua::Engine::Backend::SdlRenderer;
 
-struct Output {
-    SDL_Surface* surface = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    Output(int w, int h, Uint32 format) {
-        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
-        renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-    }
-    ~Output() {
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (surface) SDL_FreeSurface(surface);
-    }
+struct Output : Velqua::Test::SoftwareOutput {
+    using SoftwareOutput::SoftwareOutput;
     // What the output shows: the unused byte of a format without alpha is left out.
     std::vector<uint32_t> Pixels() {
         SDL_RenderFlush(renderer);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "backends/common/SdlRendererScaledCopies.h"
+#include "tests/support/SoftwareOutput.h"
 
 namespace {
 
@@ -33,17 +34,8 @@ std::vector<uint32_t> Noise(int w, int h, uint32_t seed) {
 }
 
 // One output: a surface with its software renderer.
-struct Output {
-    SDL_Surface* surface = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    explicit Output(Uint32 format) {
-        surface = SDL_CreateRGBSurfaceWithFormat(0, kOutW, kOutH, 32, format);
-        renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-    }
-    ~Output() {
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (surface) SDL_FreeSurface(surface);
-    }
+struct Output : Velqua::Test::SoftwareOutput {
+    explicit Output(Uint32 format) : SoftwareOutput(kOutW, kOutH, format) {}
     void Reset(const std::vector<uint32_t>& background) {
         SDL_RenderFlush(renderer);
         SDL_Surface* bg = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(background.data()), kOutW,

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "backends/common/SoftwareBlit.h"
+#include "tests/support/SoftwareOutput.h"
 
 namespace {
 
@@ -127,18 +128,7 @@ TEST(SoftwareBlitRows, LeavesOtherFormatsAndModesToSdl) {
 
 // Two outputs with the same background: one drawn by SDL_RenderCopy, the other through Copy
 // (SDL drawing what Copy declines). After every drawing they hold the same pixels.
-struct Output {
-    SDL_Surface* surface = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    Output(int w, int h, Uint32 format) {
-        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
-        renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-    }
-    ~Output() {
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (surface) SDL_FreeSurface(surface);
-    }
-};
+using Output = Velqua::Test::SoftwareOutput;
 
 // Pixels with every kind of alpha: clear, solid and between. Columns: every row the same (the
 // sides and middle of a sliced panel); bands: every row of one colour (its top and bottom);
