@@ -9,7 +9,10 @@
 // A frame is recorded first and drawn at its end: what the last opaque picture over the
 // whole view hides is not drawn at all. Unrotated rectangles of a picture are copied
 // (SDL_RenderCopy); the rest goes through triangles. On SDL's software renderer a picture
-// drawn at another size than its raster comes from a kept stretched copy (ScaledCopies).
+// drawn at another size than its raster comes from a kept stretched copy (ScaledCopies), and
+// copies onto a known surface are blended by loops of our own (SoftwareBlit) to the pixels
+// SDL's blitter leaves. A text whose size changes from frame to frame (a popup scaling in) is
+// drawn stretched from a raster near its size, and rasterized at its size once that holds.
 // Atlas pages a frame first needs are read on worker threads while it is recorded, and
 // are complete before it is drawn.
 //
