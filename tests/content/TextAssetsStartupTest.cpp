@@ -456,6 +456,8 @@ TEST_F(TextStartup, ManageFileNamingPathsOutsideTheContentFolderWritesNothingThe
     ExpectEveryTableResolves(text);
     EXPECT_TRUE(log->Contains("../../x")) << "the refused name is logged";
     EXPECT_EQ(text->assetBundleData().size(), real->Bundles().size());
+    // The preferences are written behind: a write under way shows its temporary file.
+    Engine::Preferences::Flush();
     for (const std::string& f : VT::FilesBelow(tmp.path())) {
         if (before.count(f)) continue;
         EXPECT_TRUE(f.starts_with("data/TextAssets/") || f == "data/prefs.json") << f;
