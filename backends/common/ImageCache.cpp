@@ -178,10 +178,8 @@ ImageCache::ImageCache(SDL_Renderer* renderer, std::string artRoot)
 
 void ImageCache::SetRenderer(SDL_Renderer* renderer) {
     _renderer = renderer;
-    SDL_RendererInfo info{};
     // Its textures are surfaces: a locked one is its own pixels, filled in place.
-    _softwareRenderer = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && info.name &&
-                        std::strcmp(info.name, "software") == 0;
+    _softwareRenderer = SoftwareBlit::IsSoftware(renderer);
 }
 
 void ImageCache::SetPageThreads(int n) {

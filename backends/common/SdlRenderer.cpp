@@ -869,11 +869,11 @@ void SdlRenderer::DrawText(const TextRun& run) {
     float unitsToOutput = run.xAxis.magnitude() * _scale;
     int px = std::clamp(static_cast<int>(std::lround(run.fontSize * unitsToOutput)), 1, 512);
 
-    auto keyAt = [&](int size) {
-        return run.font.name() + '\x1f' + std::to_string(size) + '\x1f' + run.utf8;
-    };
+    // Rasters are kept by font, text and size; the text's sizes by font and text.
+    const std::string text = run.font.name() + '\x1f' + run.utf8;
+    auto keyAt = [&](int size) { return text + '\x1f' + std::to_string(size); };
     int rasterPx = px;
-    const bool changing = SizeChanging(run, px);
+    const bool changing = SizeChanging(text, px);
     auto it = _texts.find(keyAt(px));
     if (it == _texts.end() && changing) {
         // Its size changes from frame to frame (a popup scaling in): a raster it has at a size
@@ -927,8 +927,8 @@ void SdlRenderer::DrawText(const TextRun& run) {
     Submit(ct.texture, {}, false, v, idx, nullptr);
 }
 
-bool SdlRenderer::SizeChanging(const TextRun& run, int px) {
-    TextSizes& t = _textSizes[run.font.name() + '\x1f' + run.utf8];
+bool SdlRenderer::SizeChanging(const std::string& text, int px) {
+    TextSizes& t = _textSizes[text];
     if (t.frame != _frame) {
         if (t.frame + 1 == _frame)
             t.last.swap(t.now);

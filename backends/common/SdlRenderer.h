@@ -103,7 +103,6 @@ public:
     // Whether pictures are blended onto a known surface of SDL's software renderer by our own
     // loops (SoftwareBlit: the pixels SDL leaves, faster) where they can be; on by default.
     void SetOwnBlits(bool on);
-    bool ownBlits() const { return _ownBlits; }
     // The next frame is drawn whole (the pixels were changed from outside).
     void RedrawWholeNext() { _lastDrawnValid = false; }
     // The surface the renderer now draws into, when it is known to be that one (null: not
@@ -237,7 +236,7 @@ private:
     bool _drawAgainSoon = false;
     // Notes px as a size the text is drawn at in this frame; true when it was drawn in the
     // last frame, at other sizes only.
-    bool SizeChanging(const TextRun& run, int px);
+    bool SizeChanging(const std::string& text, int px);
     // Measured widths by font, size and text (forgotten all at once past the bound).
     static constexpr size_t kMaxKeptWidths = 4096;
     std::unordered_map<std::string, float> _widths;

@@ -32,8 +32,8 @@ ScaledCopies::~ScaledCopies() {
 
 bool ScaledCopies::Supports(SDL_Renderer* renderer) {
     SDL_RendererInfo info{};
-    if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
-    return std::strcmp(info.name, "software") == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+    return SoftwareBlit::IsSoftware(renderer) && SDL_GetRendererInfo(renderer, &info) == 0 &&
+           (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
 }
 
 uintptr_t ScaledCopies::TagOf(SDL_Texture* texture) {

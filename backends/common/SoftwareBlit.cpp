@@ -143,8 +143,13 @@ struct Lanes {
 
 }  // namespace
 
-bool SoftwareBlit::Handles(Uint32 srcFormat, Uint32 dstFormat, SDL_BlendMode mode, SDL_Color mod) {
-    (void)mod;
+bool SoftwareBlit::IsSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    return renderer && SDL_GetRendererInfo(renderer, &info) == 0 && info.name &&
+           std::strcmp(info.name, "software") == 0;
+}
+
+bool SoftwareBlit::Handles(Uint32 srcFormat, Uint32 dstFormat, SDL_BlendMode mode) {
     return SDL_BYTEORDER == SDL_LIL_ENDIAN && PictureFormat(srcFormat) && OutputFormat(dstFormat) &&
            (mode == SDL_BLENDMODE_BLEND || mode == SDL_BLENDMODE_NONE);
 }
@@ -227,12 +232,10 @@ void SoftwareBlit::Rows(const Uint8* src, int srcPitch, Uint32 srcFormat, Uint8*
 }
 
 SDL_Texture* SoftwareBlit::CreateTexture(SDL_Renderer* renderer, Uint32 format, int w, int h) {
-    SDL_RendererInfo info{};
-    const bool software = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && info.name &&
-                          std::strcmp(info.name, "software") == 0;
-    return SDL_CreateTexture(
-        renderer, format,
-        software && PictureFormat(format) ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w, h);
+    return SDL_CreateTexture(renderer, format,
+                             IsSoftware(renderer) && PictureFormat(format) ? SDL_TEXTUREACCESS_STREAMING
+                                                                           : SDL_TEXTUREACCESS_STATIC,
+                             w, h);
 }
 
 SDL_Texture* SoftwareBlit::CreateTextureFromSurface(SDL_Renderer* renderer, SDL_Surface* surface) {
@@ -386,7 +389,7 @@ bool SoftwareBlit::Copy(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rec
     if (!_renderer || !_output || SDL_MUSTLOCK(_output) || dst.w <= 0 || dst.h <= 0) return false;
     const Uint32 outFormat = _output->format->format;
     Locked in(texture);
-    if (!in || !Handles(in.format, outFormat, mode, mod)) return false;
+    if (!in || !Handles(in.format, outFormat, mode)) return false;
     // SDL takes the part of the texture inside it and stretches that over dst: a part reaching
     // past the texture is left to it.
     if (!Inside(src, in.w, in.h)) return false;

@@ -24,8 +24,11 @@ namespace Velqua::Engine::Backend {
 
 class SoftwareBlit {
 public:
-    // Whether pixels of srcFormat go onto a dstFormat surface with this mode and mod here.
-    static bool Handles(Uint32 srcFormat, Uint32 dstFormat, SDL_BlendMode mode, SDL_Color mod);
+    // Whether the renderer is SDL's software one, whose textures are surfaces.
+    static bool IsSoftware(SDL_Renderer* renderer);
+    // Whether pixels of srcFormat go onto a dstFormat surface with this mode here (any colour
+    // and alpha mod).
+    static bool Handles(Uint32 srcFormat, Uint32 dstFormat, SDL_BlendMode mode);
     // w x h pixels of src blitted onto dst as SDL_BlitSurface blits them (no clipping here).
     // Only for what Handles takes.
     static void Rows(const Uint8* src, int srcPitch, Uint32 srcFormat, Uint8* dst, int dstPitch,
@@ -57,7 +60,6 @@ public:
               SDL_Color mod, SDL_BlendMode mode);
     // Lets go of the scratch raster.
     void Release();
-    size_t scratchBytes() const { return _scratchSize * sizeof(Uint32); }
     // Drawings Copy has drawn so far.
     uint64_t drawn() const { return _drawn; }
 

@@ -66,7 +66,7 @@ TEST(SoftwareBlitRows, LeaveTheBytesSdlsBlitterLeaves) {
         SDL_Surface* theirs = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, c.dst);
         SDL_Surface* ours = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, c.dst);
         ASSERT_TRUE(src && theirs && ours);
-        ASSERT_TRUE(SoftwareBlit::Handles(c.src, c.dst, c.mode, c.mod));
+        ASSERT_TRUE(SoftwareBlit::Handles(c.src, c.dst, c.mode));
         SDL_SetSurfaceBlendMode(src, c.mode);
         SDL_SetSurfaceColorMod(src, c.mod.r, c.mod.g, c.mod.b);
         SDL_SetSurfaceAlphaMod(src, c.mod.a);
@@ -115,15 +115,14 @@ TEST(SoftwareBlitRows, LeaveTheBytesSdlsBlitterLeaves) {
 }
 
 TEST(SoftwareBlitRows, LeavesOtherFormatsAndModesToSdl) {
-    const SDL_Color white{255, 255, 255, 255};
-    EXPECT_FALSE(SoftwareBlit::Handles(SDL_PIXELFORMAT_RGBA8888, SDL_PIXELFORMAT_ARGB8888,
-                                       SDL_BLENDMODE_BLEND, white));
     EXPECT_FALSE(
-        SoftwareBlit::Handles(SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_RGB565, SDL_BLENDMODE_BLEND, white));
+        SoftwareBlit::Handles(SDL_PIXELFORMAT_RGBA8888, SDL_PIXELFORMAT_ARGB8888, SDL_BLENDMODE_BLEND));
     EXPECT_FALSE(
-        SoftwareBlit::Handles(SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_ARGB8888, SDL_BLENDMODE_ADD, white));
+        SoftwareBlit::Handles(SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_RGB565, SDL_BLENDMODE_BLEND));
     EXPECT_FALSE(
-        SoftwareBlit::Handles(SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_ARGB8888, SDL_BLENDMODE_MOD, white));
+        SoftwareBlit::Handles(SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_ARGB8888, SDL_BLENDMODE_ADD));
+    EXPECT_FALSE(
+        SoftwareBlit::Handles(SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_ARGB8888, SDL_BLENDMODE_MOD));
 }
 
 // Two outputs with the same background: one drawn by SDL_RenderCopy, the other through Copy
