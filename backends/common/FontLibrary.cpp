@@ -10,6 +10,7 @@
 #include <climits>
 #include <filesystem>
 
+#include "backends/common/SdlLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/util/Utf8.h"
@@ -63,19 +64,14 @@ void AddUnique(std::vector<std::string>& v, const std::string& f) {
 
 }  // namespace
 
-FontLibrary::FontLibrary(std::string fontsDir) : _fontsDir(std::move(fontsDir)) {
-    if (TTF_Init() == 0)
-        _ttfInit = true;
-    else
-        PlatformLog::Write(LogLevel::Error, std::string("Fonts: SDL_ttf could not start: ") + TTF_GetError());
-}
+FontLibrary::FontLibrary(std::string fontsDir) : _fontsDir(std::move(fontsDir)) {}
 
 FontLibrary::~FontLibrary() {
     for (auto& [file, ff] : _open) {
-        for (auto& face : ff.faces) TTF_CloseFont(face.font);
+        for (auto& face : ff.faces) Ttf::CloseFont(face.font);
         if (ff.mapped) ::munmap(const_cast<void*>(ff.mapped), ff.mappedSize);
     }
-    if (_ttfInit) TTF_Quit();
+    if (_ttfInit) Ttf::Quit();
 }
 
 void FontLibrary::SetSizesKept(size_t n) {
@@ -85,7 +81,7 @@ void FontLibrary::SetSizesKept(size_t n) {
         // The ones used last stay.
         std::sort(ff.faces.begin(), ff.faces.end(),
                   [](const OpenFace& a, const OpenFace& b) { return a.lastUse > b.lastUse; });
-        for (size_t i = _sizesKept; i < ff.faces.size(); ++i) TTF_CloseFont(ff.faces[i].font);
+        for (size_t i = _sizesKept; i < ff.faces.size(); ++i) Ttf::CloseFont(ff.faces[i].font);
         ff.faces.resize(_sizesKept);
     }
 }
@@ -152,8 +148,20 @@ const std::vector<std::string>& FontLibrary::Chain(const Font& font) {
     return _chains.emplace(font.name(), std::move(chain)).first->second;
 }
 
+bool FontLibrary::StartText() {
+    // Started with the first face: a run that measures no text never loads SDL_ttf.
+    if (_ttfTried) return _ttfInit;
+    _ttfTried = true;
+    if (Ttf::Init() == 0)
+        _ttfInit = true;
+    else
+        PlatformLog::Write(LogLevel::Error,
+                           std::string("Fonts: SDL_ttf could not start: ") + Sdl::GetError());
+    return _ttfInit;
+}
+
 TTF_Font* FontLibrary::Open(const std::string& file, int px) {
-    if (!_ttfInit || px <= 0) return nullptr;
+    if (px <= 0 || !StartText()) return nullptr;
     FileFaces& ff = _open[file];
     if (ff.failed) return nullptr;
     for (OpenFace& face : ff.faces)
@@ -168,11 +176,11 @@ TTF_Font* FontLibrary::Open(const std::string& file, int px) {
     if (!again) ff.seen.push_back(px);
     if (ff.faces.empty() || (again && ff.faces.size() < _sizesKept)) {
         if (TTF_Font* f = OpenNewFace(ff, file, px)) {
-            TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+            Ttf::SetFontHinting(f, TTF_HINTING_LIGHT);
             ff.faces.push_back({f, px, ++_uses});
             return f;
         }
-        PlatformLog::Write(LogLevel::Error, "Fonts: cannot open " + file + ": " + TTF_GetError());
+        PlatformLog::Write(LogLevel::Error, "Fonts: cannot open " + file + ": " + Sdl::GetError());
         if (ff.faces.empty()) {
             ff.failed = true;
             return nullptr;
@@ -182,9 +190,9 @@ TTF_Font* FontLibrary::Open(const std::string& file, int px) {
     OpenFace& face =
         *std::min_element(ff.faces.begin(), ff.faces.end(),
                           [](const OpenFace& a, const OpenFace& b) { return a.lastUse < b.lastUse; });
-    if (TTF_SetFontSize(face.font, px) != 0) {
+    if (Ttf::SetFontSize(face.font, px) != 0) {
         PlatformLog::Write(LogLevel::Error, "Fonts: cannot size " + file + " to " + std::to_string(px) +
-                                                " px: " + TTF_GetError());
+                                                " px: " + Sdl::GetError());
         return nullptr;
     }
     face.px = px;
@@ -210,10 +218,10 @@ TTF_Font* FontLibrary::OpenNewFace(FileFaces& ff, const std::string& file, int p
     }
     if (ff.mapped) {
         // The stream is closed with the face (also when the face cannot be opened).
-        if (SDL_RWops* rw = SDL_RWFromConstMem(ff.mapped, static_cast<int>(ff.mappedSize)))
-            return TTF_OpenFontRW(rw, 1, px);
+        if (SDL_RWops* rw = Sdl::RWFromConstMem(ff.mapped, static_cast<int>(ff.mappedSize)))
+            return Ttf::OpenFontRW(rw, 1, px);
     }
-    return TTF_OpenFont(file.c_str(), px);
+    return Ttf::OpenFont(file.c_str(), px);
 }
 
 TTF_Font* FontLibrary::AnyFace(const std::string& file, int px, int* at) {
@@ -244,7 +252,7 @@ std::vector<FontLibrary::Piece> FontLibrary::Split(const Font& font, int px, std
             pick = current;
         } else {
             for (auto& [f, file] : faces)
-                if (TTF_GlyphIsProvided32(f, c)) {
+                if (Ttf::GlyphIsProvided32(f, c)) {
                     pick = file;
                     break;
                 }
@@ -267,7 +275,7 @@ float FontLibrary::Measure(const Font& font, int px, std::string_view utf8) {
     float w = 0;
     for (auto& p : Split(font, px, utf8)) {
         int pw = 0, ph = 0;
-        if (TTF_SizeUTF8(p.font, p.utf8.c_str(), &pw, &ph) == 0) w += static_cast<float>(pw);
+        if (Ttf::SizeUTF8(p.font, p.utf8.c_str(), &pw, &ph) == 0) w += static_cast<float>(pw);
     }
     return w;
 }
@@ -287,9 +295,9 @@ bool FontLibrary::Advances(const Font& font, int px, std::u32string_view text, s
                 TTF_Font* f = AnyFace(file, px, &at);
                 if (!f || at <= 0) continue;
                 anyFace = true;
-                if (!TTF_GlyphIsProvided32(f, c)) continue;
+                if (!Ttf::GlyphIsProvided32(f, c)) continue;
                 int advance = 0;
-                if (TTF_GlyphMetrics32(f, c, nullptr, nullptr, nullptr, nullptr, &advance) == 0)
+                if (Ttf::GlyphMetrics32(f, c, nullptr, nullptr, nullptr, nullptr, &advance) == 0)
                     em = static_cast<float>(advance) / static_cast<float>(at);
                 break;
             }
@@ -305,8 +313,8 @@ FontMetrics FontLibrary::Metrics(const Font& font, int px) {
     const auto& chain = Chain(font);
     TTF_Font* f = chain.empty() ? nullptr : Open(chain.front(), px);
     if (!f) return EstimateTextMeasurer().Metrics(font, px);
-    return {static_cast<float>(TTF_FontAscent(f)), static_cast<float>(-TTF_FontDescent(f)),
-            static_cast<float>(TTF_FontLineSkip(f))};
+    return {static_cast<float>(Ttf::FontAscent(f)), static_cast<float>(-Ttf::FontDescent(f)),
+            static_cast<float>(Ttf::FontLineSkip(f))};
 }
 
 SDL_Surface* FontLibrary::Render(const Font& font, int px, std::string_view utf8) {
@@ -314,30 +322,30 @@ SDL_Surface* FontLibrary::Render(const Font& font, int px, std::string_view utf8
     if (pieces.empty()) return nullptr;
     TTF_Font* primary = Open(Chain(font).front(), px);
     if (!primary) return nullptr;
-    int ascent = TTF_FontAscent(primary);
-    int height = TTF_FontHeight(primary);
+    int ascent = Ttf::FontAscent(primary);
+    int height = Ttf::FontHeight(primary);
     std::vector<SDL_Surface*> parts;
     int width = 0;
     for (auto& p : pieces) {
-        SDL_Surface* s = TTF_RenderUTF8_Blended(p.font, p.utf8.c_str(), SDL_Color{255, 255, 255, 255});
+        SDL_Surface* s = Ttf::RenderUTF8_Blended(p.font, p.utf8.c_str(), SDL_Color{255, 255, 255, 255});
         parts.push_back(s);
         if (s) width += s->w;
-        if (s) height = std::max(height, ascent - TTF_FontAscent(p.font) + s->h);
+        if (s) height = std::max(height, ascent - Ttf::FontAscent(p.font) + s->h);
     }
     SDL_Surface* out =
-        width > 0 ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+        width > 0 ? Sdl::CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
     int x = 0;
     for (size_t i = 0; i < parts.size(); ++i) {
         SDL_Surface* s = parts[i];
         if (!s) continue;
         if (out) {
             // Pieces share the first font's baseline.
-            SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
-            SDL_Rect dst{x, ascent - TTF_FontAscent(pieces[i].font), s->w, s->h};
-            SDL_BlitSurface(s, nullptr, out, &dst);
+            Sdl::SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+            SDL_Rect dst{x, ascent - Ttf::FontAscent(pieces[i].font), s->w, s->h};
+            Sdl::UpperBlit(s, nullptr, out, &dst);
         }
         x += s->w;
-        SDL_FreeSurface(s);
+        Sdl::FreeSurface(s);
     }
     return out;
 }

@@ -74,6 +74,8 @@ private:
     // its size); opened at px when none is. at: the size it is set to.
     TTF_Font* AnyFace(const std::string& file, int px, int* at = nullptr);
     std::vector<std::string> BaseChain();
+    // Starts SDL_ttf the first time; false when it cannot be.
+    bool StartText();
 
     std::string _fontsDir;
     bool _baseResolved = false;
@@ -102,6 +104,7 @@ private:
     size_t _sizesKept = kDefaultSizesKept;
     bool _mapFiles = true;
     uint64_t _uses = 0;
+    bool _ttfTried = false;
     bool _ttfInit = false;
 };
 

@@ -24,6 +24,7 @@
 #include "backends/common/ImageLibrary.h"
 #include "backends/common/PageTexture.h"
 #include "backends/common/PngTexture.h"
+#include "backends/common/SdlLibrary.h"
 #include "backends/common/SoftwareBlit.h"
 #include "engine/bundle/Crc32.h"
 #include "engine/core/Log.h"
@@ -197,7 +198,7 @@ bool ImageCache::FinishPages() {
     bool ok = true;
     for (auto& job : _jobs) {
         const bool read = job->done.get();
-        SDL_UnlockTexture(job->texture);
+        Sdl::UnlockTexture(job->texture);
         if (read) continue;
         ok = false;
         AtlasPage& page = _pages[static_cast<size_t>(job->page)];
@@ -205,7 +206,7 @@ bool ImageCache::FinishPages() {
         if (page.texture != job->texture) continue;  // let go of meanwhile: it goes with the frame
         // The pictures on it get their pixels again, from the page read the usual way.
         ForgetPageTexture(job->page);
-        SDL_DestroyTexture(job->texture);
+        Sdl::DestroyTexture(job->texture);
     }
     _jobs.clear();
     return ok;
@@ -219,11 +220,11 @@ bool ImageCache::ReadBeforeDraw(SDL_Texture* texture) {
     std::unique_ptr<PageJob> job = std::move(*it);
     _unread.erase(it);
     void* pixels = nullptr;
-    bool read = SDL_LockTexture(job->texture, nullptr, &pixels, &job->pitch) == 0;
+    bool read = Sdl::LockTexture(job->texture, nullptr, &pixels, &job->pitch) == 0;
     if (read) {
         read = DecodePage(job->file, job->inFrameFormat, static_cast<uint8_t*>(pixels), job->pitch, job->w,
                           job->h, &job->why, job->isCut ? &job->cut : nullptr);
-        SDL_UnlockTexture(job->texture);
+        Sdl::UnlockTexture(job->texture);
     }
     if (read) return true;
     // Read the usual way from now on, which says why it cannot be used.
@@ -244,7 +245,7 @@ bool ImageCache::ReadBeforeDraw(SDL_Texture* texture) {
         ForgetPageTexture(job->page);
     }
     std::erase(_retired, job->texture);
-    SDL_DestroyTexture(job->texture);
+    Sdl::DestroyTexture(job->texture);
     return false;
 }
 
@@ -279,21 +280,21 @@ bool ImageCache::StartPage(int index, const SDL_Rect& rect) {
         rect.y + rect.h > job->h)
         return false;
     const Uint32 format = PageFormat(page);
-    job->texture = SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_STREAMING, job->w, job->h);
+    job->texture = Sdl::CreateTexture(_renderer, format, SDL_TEXTUREACCESS_STREAMING, job->w, job->h);
     if (!job->texture) return false;
     void* pixels = nullptr;
-    if (SDL_LockTexture(job->texture, nullptr, &pixels, &job->pitch) != 0) {
-        SDL_DestroyTexture(job->texture);
+    if (Sdl::LockTexture(job->texture, nullptr, &pixels, &job->pitch) != 0) {
+        Sdl::DestroyTexture(job->texture);
         return false;
     }
     job->pixels = static_cast<uint8_t*>(pixels);
-    SDL_SetTextureBlendMode(job->texture, SDL_BLENDMODE_BLEND);
+    Sdl::SetTextureBlendMode(job->texture, SDL_BLENDMODE_BLEND);
     if (_readPagesWhenDrawn) {
         // Its pixels are read just before it is first drawn: until then the memory the new
         // texture was cleared in is handed back, so pages drawn one after another are not
         // all resident at once.
         HandBack(job->pixels, job->pitch, job->h);
-        SDL_UnlockTexture(job->texture);
+        Sdl::UnlockTexture(job->texture);
         job->pixels = nullptr;
         page.texture = job->texture;
         page.w = job->w;
@@ -326,10 +327,10 @@ ImageCache::~ImageCache() {
     _unread.clear();
     for (auto& [path, e] : _entries)
         for (auto& r : e.rasters)
-            if (r.texture && r.page < 0) SDL_DestroyTexture(r.texture);
+            if (r.texture && r.page < 0) Sdl::DestroyTexture(r.texture);
     DestroyRetired();
     for (auto& p : _pages)
-        if (p.texture) SDL_DestroyTexture(p.texture);
+        if (p.texture) Sdl::DestroyTexture(p.texture);
     if (_artDir >= 0) ::close(_artDir);
 }
 
@@ -421,24 +422,24 @@ SDL_Texture* ImageCache::PageTexture(int index, const SDL_Rect& rect) {
             // Another kind of PNG file: through SDL_image, holding the decoded page a moment.
             SDL_Surface* s = ImageLibrary::Load(file.string().c_str());
             if (s && page.allOpaque && s->format->format != SDL_PIXELFORMAT_ARGB8888) {
-                if (SDL_Surface* same = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0)) {
-                    SDL_FreeSurface(s);
+                if (SDL_Surface* same = Sdl::ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0)) {
+                    Sdl::FreeSurface(s);
                     s = same;
                 }
             }
             if (s) page.texture = SoftwareBlit::CreateTextureFromSurface(_renderer, s);
-            why = s ? SDL_GetError() : ImageLibrary::Error();
-            if (s) SDL_FreeSurface(s);
+            why = s ? Sdl::GetError() : ImageLibrary::Error();
+            if (s) Sdl::FreeSurface(s);
         }
         int tw = 0, th = 0;
-        if (page.texture && (SDL_QueryTexture(page.texture, nullptr, nullptr, &tw, &th) != 0 ||
+        if (page.texture && (Sdl::QueryTexture(page.texture, nullptr, nullptr, &tw, &th) != 0 ||
                              rect.x + rect.w > tw || rect.y + rect.h > th)) {
-            SDL_DestroyTexture(page.texture);
+            Sdl::DestroyTexture(page.texture);
             page.texture = nullptr;
             why = "smaller than its pictures";
         }
         if (page.texture) {
-            SDL_SetTextureBlendMode(page.texture, SDL_BLENDMODE_BLEND);
+            Sdl::SetTextureBlendMode(page.texture, SDL_BLENDMODE_BLEND);
         } else {
             page.failed = true;
             PlatformLog::Write(LogLevel::Warning, "Pictures: atlas page " + file.string() + " not usable (" +
@@ -447,7 +448,7 @@ SDL_Texture* ImageCache::PageTexture(int index, const SDL_Rect& rect) {
     }
     if (!page.texture) return nullptr;
     int tw = 0, th = 0;
-    SDL_QueryTexture(page.texture, nullptr, nullptr, &tw, &th);
+    Sdl::QueryTexture(page.texture, nullptr, nullptr, &tw, &th);
     if (rect.x + rect.w > tw || rect.y + rect.h > th) return nullptr;
     return page.texture;
 }
@@ -528,22 +529,22 @@ SDL_Texture* ImageCache::CutFromPage(int index, const SDL_Rect& rect) {
         job->isCut = true;
         job->cut = rect;
         const Uint32 format = PageFormat(page);
-        job->texture = SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_STREAMING, rect.w, rect.h);
+        job->texture = Sdl::CreateTexture(_renderer, format, SDL_TEXTUREACCESS_STREAMING, rect.w, rect.h);
         void* pixels = nullptr;
-        if (job->texture && SDL_LockTexture(job->texture, nullptr, &pixels, &job->pitch) == 0) {
+        if (job->texture && Sdl::LockTexture(job->texture, nullptr, &pixels, &job->pitch) == 0) {
             HandBack(static_cast<uint8_t*>(pixels), job->pitch, rect.h);
-            SDL_UnlockTexture(job->texture);
-            SDL_SetTextureBlendMode(job->texture, SDL_BLENDMODE_BLEND);
+            Sdl::UnlockTexture(job->texture);
+            Sdl::SetTextureBlendMode(job->texture, SDL_BLENDMODE_BLEND);
             SDL_Texture* t = job->texture;
             _unread.push_back(std::move(job));
             return t;
         }
-        if (job->texture) SDL_DestroyTexture(job->texture);
+        if (job->texture) Sdl::DestroyTexture(job->texture);
     }
     std::string why;
     SDL_Texture* t = LoadPageTexture(_renderer, (std::filesystem::path(artRoot()) / page.file).string(),
                                      page.allOpaque, &why, &rect);
-    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    if (t) Sdl::SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     return t;
 }
 
@@ -582,16 +583,16 @@ bool ImageCache::Revive(const std::string& path, Entry& e, Raster& r) {
         return true;
     }
     if (e.bytesUnread && !ReadBytes(path, e)) return false;
-    SDL_RWops* rw = SDL_RWFromConstMem(e.bytes.data(), static_cast<int>(e.bytes.size()));
+    SDL_RWops* rw = Sdl::RWFromConstMem(e.bytes.data(), static_cast<int>(e.bytes.size()));
     SDL_Surface* s = ImageLibrary::LoadSizedSVGRW(rw, r.w, 0);
-    SDL_RWclose(rw);
+    Sdl::RWclose(rw);
     if (!s || s->w != r.w || (r.h != 0 && s->h != r.h) || s->h <= 0) {
-        if (s) SDL_FreeSurface(s);
+        if (s) Sdl::FreeSurface(s);
         return false;
     }
     r.h = s->h;
     Raster made = Upload(s);
-    SDL_FreeSurface(s);
+    Sdl::FreeSurface(s);
     ++_rasterizations;
     if (!made.texture) return false;
     r.texture = made.texture;
@@ -631,7 +632,7 @@ void ImageCache::Release(const Raster& r) {
 void ImageCache::DestroyRetired() {
     for (SDL_Texture* t : _retired) {
         ForgetUnread(t);
-        SDL_DestroyTexture(t);
+        Sdl::DestroyTexture(t);
     }
     _retired.clear();
 }
@@ -644,7 +645,7 @@ ImageCache::Raster ImageCache::Upload(SDL_Surface* s) {
     r.texture = _renderer ? SoftwareBlit::CreateTextureFromSurface(_renderer, s) : nullptr;
     // Whether it hides what lies under it: every pixel at full alpha.
     r.opaque = s->format->Amask == 0;
-    if (!r.opaque && s->format->BytesPerPixel == 4 && SDL_LockSurface(s) == 0) {
+    if (!r.opaque && s->format->BytesPerPixel == 4 && Sdl::LockSurface(s) == 0) {
         const Uint32 amask = s->format->Amask;
         r.opaque = true;
         for (int y = 0; y < s->h && r.opaque; ++y) {
@@ -656,7 +657,7 @@ ImageCache::Raster ImageCache::Upload(SDL_Surface* s) {
                     break;
                 }
         }
-        SDL_UnlockSurface(s);
+        Sdl::UnlockSurface(s);
     }
     return r;
 }
@@ -701,11 +702,11 @@ ImageCache::Entry& ImageCache::Load(const std::string& path) {
             return e;
         }
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(e.bytes.data(), static_cast<int>(e.bytes.size()));
+    SDL_RWops* rw = Sdl::RWFromConstMem(e.bytes.data(), static_cast<int>(e.bytes.size()));
     SDL_Surface* s = e.vector ? ImageLibrary::LoadSVGRW(rw) : ImageLibrary::LoadRW(rw, 0);
-    SDL_RWclose(rw);
+    Sdl::RWclose(rw);
     if (!s || s->w <= 0 || s->h <= 0) {
-        if (s) SDL_FreeSurface(s);
+        if (s) Sdl::FreeSurface(s);
         e.bytes.clear();
         return fail(std::string("cannot decode it (") + ImageLibrary::Error() + ")");
     }
@@ -718,7 +719,7 @@ ImageCache::Entry& ImageCache::Load(const std::string& path) {
         e.bytes.shrink_to_fit();
         if (r.texture) e.rasters.push_back(r);
     }
-    SDL_FreeSurface(s);
+    Sdl::FreeSurface(s);
     return e;
 }
 
@@ -767,15 +768,15 @@ ImageCache::Picture ImageCache::Choose(const std::string& path, int wantW, int w
         }
         if (e.rasters.empty() && !e.bytes.empty()) {
             // Measured before a renderer was attached: decode it again now.
-            SDL_RWops* rw = SDL_RWFromConstMem(e.bytes.data(), static_cast<int>(e.bytes.size()));
+            SDL_RWops* rw = Sdl::RWFromConstMem(e.bytes.data(), static_cast<int>(e.bytes.size()));
             SDL_Surface* s = ImageLibrary::LoadRW(rw, 0);
-            SDL_RWclose(rw);
+            Sdl::RWclose(rw);
             e.bytes.clear();
             e.bytes.shrink_to_fit();
             if (s) {
                 Raster r = Upload(s);
                 ++_rasterizations;
-                SDL_FreeSurface(s);
+                Sdl::FreeSurface(s);
                 if (r.texture) e.rasters.push_back(r);
             }
         }
@@ -819,11 +820,11 @@ ImageCache::Picture ImageCache::Choose(const std::string& path, int wantW, int w
         Keep(e, r);
         return {};
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(e.bytes.data(), static_cast<int>(e.bytes.size()));
+    SDL_RWops* rw = Sdl::RWFromConstMem(e.bytes.data(), static_cast<int>(e.bytes.size()));
     SDL_Surface* s = ImageLibrary::LoadSizedSVGRW(rw, target, 0);
-    SDL_RWclose(rw);
+    Sdl::RWclose(rw);
     if (!s || s->w <= 0 || s->h <= 0) {
-        if (s) SDL_FreeSurface(s);
+        if (s) Sdl::FreeSurface(s);
         PlatformLog::Write(LogLevel::Error,
                            "Sprite '" + path + "' could not be rasterized: " + ImageLibrary::Error());
         // A picture that never drew is reported missing from now on (and logged once).
@@ -834,7 +835,7 @@ ImageCache::Picture ImageCache::Choose(const std::string& path, int wantW, int w
         return e.rasters.empty() ? Picture{} : Of(e.rasters.front());
     }
     Raster r = Upload(s);
-    SDL_FreeSurface(s);
+    Sdl::FreeSurface(s);
     ++_rasterizations;
     if (!r.texture) return e.rasters.empty() ? Picture{} : Of(e.rasters.front());
     return Of(Keep(e, r));
@@ -875,7 +876,7 @@ bool ImageCache::ReleaseTextureNow(SDL_Texture* texture) {
     // Retired already (its last raster let go of during the frame): destroyed here instead.
     std::erase(_retired, texture);
     ForgetUnread(texture);
-    SDL_DestroyTexture(texture);
+    Sdl::DestroyTexture(texture);
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "backends/common/SdlLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/platform/RuntimeLibrary.h"
 
@@ -54,7 +55,7 @@ SDL_Surface* Load(const char* file) {
 SDL_Surface* LoadRW(SDL_RWops* src, int freesrc) {
     const Api& a = Library();
     if (a.ok) return a.loadRW(src, freesrc);
-    if (src && freesrc) SDL_RWclose(src);
+    if (src && freesrc) Sdl::RWclose(src);
     return nullptr;
 }
 
@@ -76,7 +77,7 @@ int SavePNG(SDL_Surface* surface, const char* file) {
 const char* Error() {
     const Api& a = Library();
     // SDL_image reports through SDL's own error text (IMG_GetError is SDL_GetError).
-    return a.ok ? SDL_GetError() : a.error.c_str();
+    return a.ok ? Sdl::GetError() : a.error.c_str();
 }
 
 }  // namespace Velqua::Engine::Backend::ImageLibrary

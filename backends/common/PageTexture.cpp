@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "backends/common/PngTexture.h"
+#include "backends/common/SdlLibrary.h"
 #include "backends/common/SoftwareBlit.h"
 #include "engine/render/AtlasPageFile.h"
 
@@ -61,7 +62,7 @@ SDL_Texture* LoadPageTexture(SDL_Renderer* renderer, const std::string& file, bo
     const Uint32 format = inFrameFormat ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_ABGR8888;
     SDL_Texture* texture = SoftwareBlit::CreateTexture(renderer, format, cut.w, cut.h);
     if (!texture) {
-        reason = std::string("no texture: ") + SDL_GetError();
+        reason = std::string("no texture: ") + Sdl::GetError();
         return nullptr;
     }
     // A band of rows at a time goes into the texture, so no decoded copy of the whole page is
@@ -74,8 +75,8 @@ SDL_Texture* LoadPageTexture(SDL_Renderer* renderer, const std::string& file, bo
     std::string failed;
     auto flush = [&] {
         const SDL_Rect rows{0, bandStart, cut.w, filled};
-        if (filled > 0 && SDL_UpdateTexture(texture, &rows, band.data(), static_cast<int>(cutBytes)) != 0) {
-            failed = std::string("texture not filled: ") + SDL_GetError();
+        if (filled > 0 && Sdl::UpdateTexture(texture, &rows, band.data(), static_cast<int>(cutBytes)) != 0) {
+            failed = std::string("texture not filled: ") + Sdl::GetError();
             return false;
         }
         bandStart += filled;
@@ -92,7 +93,7 @@ SDL_Texture* LoadPageTexture(SDL_Renderer* renderer, const std::string& file, bo
         &reason, &rect);
     if (!read || !flush()) {
         if (!failed.empty()) reason = failed;
-        SDL_DestroyTexture(texture);
+        Sdl::DestroyTexture(texture);
         return nullptr;
     }
     return texture;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "backends/common/SdlLibrary.h"
 #include "backends/common/SoftwareBlit.h"
 
 namespace Velqua::Engine::Backend {
@@ -74,7 +75,7 @@ SDL_Texture* LoadRgbaPngTexture(SDL_Renderer* renderer, const std::string& file,
     png_bytep volatile band = nullptr;
     if (!info || setjmp(png_jmpbuf(png))) {
         delete[] band;
-        if (texture) SDL_DestroyTexture(texture);
+        if (texture) Sdl::DestroyTexture(texture);
         png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
         if (reason.empty()) reason = "damaged PNG file";
         return nullptr;
@@ -112,7 +113,7 @@ SDL_Texture* LoadRgbaPngTexture(SDL_Renderer* renderer, const std::string& file,
     }
     texture = SoftwareBlit::CreateTexture(renderer, format, cut.w, cut.h);
     if (!texture) {
-        reason = std::string("no texture: ") + SDL_GetError();
+        reason = std::string("no texture: ") + Sdl::GetError();
         png_destroy_read_struct(&png, &info, nullptr);
         return nullptr;
     }
@@ -134,10 +135,10 @@ SDL_Texture* LoadRgbaPngTexture(SDL_Renderer* renderer, const std::string& file,
                         band + static_cast<size_t>(k) * cutBytes);
         }
         const SDL_Rect rows{0, y, cut.w, n};
-        if (SDL_UpdateTexture(texture, &rows, band, static_cast<int>(cutBytes)) != 0) {
+        if (Sdl::UpdateTexture(texture, &rows, band, static_cast<int>(cutBytes)) != 0) {
             delete[] band;
-            reason = std::string("texture not filled: ") + SDL_GetError();
-            SDL_DestroyTexture(texture);
+            reason = std::string("texture not filled: ") + Sdl::GetError();
+            Sdl::DestroyTexture(texture);
             png_destroy_read_struct(&png, &info, nullptr);
             return nullptr;
         }

@@ -11,6 +11,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "backends/common/SdlLibrary.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Screen.h"
 
@@ -88,7 +89,7 @@ void BlendRow(Uint8* px, int n, unsigned inva, const unsigned add[4]) {
 constexpr int kBoundsMargin = 2;
 SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
     SDL_Rect r{};
-    if (!SDL_IntersectRect(&a, &b, &r)) return {0, 0, 0, 0};
+    if (!Sdl::IntersectRect(&a, &b, &r)) return {0, 0, 0, 0};
     return r;
 }
 
@@ -102,7 +103,7 @@ bool SameColor(const SDL_Color& a, const SDL_Color& b) {
 
 SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
     SDL_Rect r{};
-    SDL_UnionRect(&a, &b, &r);
+    Sdl::UnionRect(&a, &b, &r);
     return r;
 }
 
@@ -182,9 +183,9 @@ void SdlRenderer::AttachRenderer(SDL_Renderer* renderer, SDL_Surface* surface) {
     _images.SetRenderer(renderer);
     if (!_releaseAfterLastDraw && ScaledCopies::Supports(renderer))
         _copies = std::make_unique<ScaledCopies>(CopiesBudget());
-    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    Sdl::SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     int w = 0, h = 0;
-    if (SDL_GetRendererOutputSize(_renderer, &w, &h) == 0 && w > 0 && h > 0) SetOutputSize(w, h);
+    if (Sdl::GetRendererOutputSize(_renderer, &w, &h) == 0 && w > 0 && h > 0) SetOutputSize(w, h);
 }
 
 void SdlRenderer::SetReleasePicturesAfterLastDraw(bool release) {
@@ -205,7 +206,7 @@ SdlRenderer::~SdlRenderer() {
     FreeLayer();
     _copies.reset();
     for (auto& [key, t] : _texts)
-        if (t.texture) SDL_DestroyTexture(t.texture);
+        if (t.texture) Sdl::DestroyTexture(t.texture);
     if (_installed) {
         if (&TextMeasurer::Active() == this) TextMeasurer::SetActive(nullptr);
         Sprite::SetSizeProvider({});
@@ -309,10 +310,10 @@ void SdlRenderer::Record(Command c) {
 bool SdlRenderer::Replay(const Command& c, const SDL_Rect& clip, const SDL_Rect* within) {
     switch (c.kind) {
         case Command::Kind::Fill:
-            SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(_renderer, c.color.r, c.color.g, c.color.b, c.color.a);
-            SDL_RenderFillRectF(_renderer, &c.dst);
-            SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+            Sdl::SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+            Sdl::SetRenderDrawColor(_renderer, c.color.r, c.color.g, c.color.b, c.color.a);
+            Sdl::RenderFillRectF(_renderer, &c.dst);
+            Sdl::SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
             return true;
         case Command::Kind::Copy: {
             const SDL_Rect src = CopySource(c), dst = CopyPlace(c);
@@ -330,24 +331,24 @@ bool SdlRenderer::Replay(const Command& c, const SDL_Rect& clip, const SDL_Rect*
             const SDL_BlendMode mode =
                 c.opaqueTexture && c.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
             if (_blit.Copy(c.texture, src, dst, clip, c.color, mode)) return exact;
-            SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
-            SDL_SetTextureAlphaMod(c.texture, c.color.a);
-            SDL_SetTextureBlendMode(c.texture, mode);
-            SDL_RenderCopyF(_renderer, c.texture, c.src.w > 0 ? &c.src : nullptr, &c.dst);
+            Sdl::SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
+            Sdl::SetTextureAlphaMod(c.texture, c.color.a);
+            Sdl::SetTextureBlendMode(c.texture, mode);
+            Sdl::RenderCopyF(_renderer, c.texture, c.src.w > 0 ? &c.src : nullptr, &c.dst);
             // Textures rest blended (the copy took its mode with it): a kept stretched copy of an
             // opaque picture is made the next time it is drawn at this size.
-            SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+            Sdl::SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
             return exact;
         }
         case Command::Kind::Geometry:
             if (c.rectangle && BlendRectangle(c, clip)) return true;
             if (c.texture) {
-                SDL_SetTextureColorMod(c.texture, 255, 255, 255);
-                SDL_SetTextureAlphaMod(c.texture, 255);
-                SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+                Sdl::SetTextureColorMod(c.texture, 255, 255, 255);
+                Sdl::SetTextureAlphaMod(c.texture, 255);
+                Sdl::SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
             }
-            SDL_RenderGeometry(_renderer, c.texture, c.vertices.data(), static_cast<int>(c.vertices.size()),
-                               c.indices.data(), static_cast<int>(c.indices.size()));
+            Sdl::RenderGeometry(_renderer, c.texture, c.vertices.data(), static_cast<int>(c.vertices.size()),
+                                c.indices.data(), static_cast<int>(c.indices.size()));
             return true;
     }
     return true;
@@ -364,7 +365,7 @@ bool SdlRenderer::BlendRectangle(const Command& c, const SDL_Rect& clip) {
     const SDL_Rect area = Intersect(Intersect(CopyPlace(c), clip), SDL_Rect{0, 0, _surface->w, _surface->h});
     if (Empty(area)) return true;
     // What SDL has queued lands first.
-    SDL_RenderFlush(_renderer);
+    Sdl::RenderFlush(_renderer);
     const unsigned a = c.color.a, inva = 255 - a;
     // Per byte of a pixel (B, G, R, A in memory): the colour premultiplied, and alpha itself.
     const unsigned add[4] = {c.color.b * a / 255, c.color.g * a / 255, c.color.r * a / 255, a};
@@ -379,7 +380,7 @@ SDL_Rect SdlRenderer::CopySource(const Command& c) {
     SDL_Rect src = c.src;
     if (src.w <= 0) {
         src = {0, 0, 0, 0};
-        SDL_QueryTexture(c.texture, nullptr, nullptr, &src.w, &src.h);
+        Sdl::QueryTexture(c.texture, nullptr, nullptr, &src.w, &src.h);
     }
     return src;
 }
@@ -475,7 +476,7 @@ void SdlRenderer::DropLayer() {
 }
 
 void SdlRenderer::FreeLayer() {
-    if (_layer) SDL_FreeSurface(_layer);
+    if (_layer) Sdl::FreeSurface(_layer);
     _layer = nullptr;
     _layerDrawings = 0;
 }
@@ -495,13 +496,13 @@ void SdlRenderer::CopyPixels(SDL_Surface* from, SDL_Surface* to, const SDL_Rect&
 
 bool SdlRenderer::KeepLayer(size_t drawings) {
     if (!_layer)
-        _layer = SDL_CreateRGBSurfaceWithFormat(0, _surface->w, _surface->h, 32, _surface->format->format);
+        _layer = Sdl::CreateRGBSurfaceWithFormat(0, _surface->w, _surface->h, 32, _surface->format->format);
     if (!_layer) {
         _layerDrawings = 0;
         return false;
     }
     // What SDL has queued lands first.
-    SDL_RenderFlush(_renderer);
+    Sdl::RenderFlush(_renderer);
     CopyPixels(_surface, _layer, {0, 0, _surface->w, _surface->h});
     _layerDrawings = drawings;
     return true;
@@ -648,7 +649,7 @@ void SdlRenderer::EndFrame() {
         const uint64_t ownBefore = _blit.drawn();
         for (const SDL_Rect& a : areas) {
             if (from > 0) {
-                SDL_RenderFlush(_renderer);
+                Sdl::RenderFlush(_renderer);
                 CopyPixels(_layer, _surface, a);
             }
             for (size_t k = from; k < drawings.size(); ++k) {
@@ -659,21 +660,21 @@ void SdlRenderer::EndFrame() {
                 if (!_images.ReadBeforeDraw(c.texture)) {
                     // Its page could not be read that way: the frame is recorded and drawn again
                     // with the page read the usual way.
-                    SDL_RenderSetClipRect(_renderer, nullptr);
+                    Sdl::RenderSetClipRect(_renderer, nullptr);
                     _frameCommands.clear();
                     _lastDrawn.clear();
                     _lastDrawnValid = false;
                     _recordAgain = true;
                     return;
                 }
-                SDL_RenderSetClipRect(_renderer, &clip);
+                Sdl::RenderSetClipRect(_renderer, &clip);
                 exact = Replay(c, clip, changesOnly ? &a : nullptr) && exact;
                 ++_stats.drawn;
                 if (_releaseAfterLastDraw && c.texture && lastDraw[c.texture] == k)
                     _images.ReleaseTextureNow(c.texture);
             }
         }
-        SDL_RenderSetClipRect(_renderer, nullptr);
+        Sdl::RenderSetClipRect(_renderer, nullptr);
         _stats.own = static_cast<int>(_blit.drawn() - ownBefore);
         // What the surface now shows, for the next frame to compare with; a part that may not
         // match the whole drawing has the next frame drawn whole.
@@ -688,7 +689,7 @@ void SdlRenderer::EndFrame() {
         // pages are touched now).
         if (!_layer && _lastDrawnValid && layerFits && _stats.pixels <= Area(output) / 8)
             _layer =
-                SDL_CreateRGBSurfaceWithFormat(0, _surface->w, _surface->h, 32, _surface->format->format);
+                Sdl::CreateRGBSurfaceWithFormat(0, _surface->w, _surface->h, 32, _surface->format->format);
     }
     _frameCommands.clear();
 
@@ -698,7 +699,7 @@ void SdlRenderer::EndFrame() {
     if (_frame % 60 == 0 || _texts.size() > 1024) {
         for (auto it = _texts.begin(); it != _texts.end();) {
             if (_frame - it->second.lastUse > 120 || _texts.size() > 1024) {
-                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+                if (it->second.texture) Sdl::DestroyTexture(it->second.texture);
                 it = _texts.erase(it);
             } else {
                 ++it;
@@ -715,7 +716,7 @@ void SdlRenderer::ReleaseCachedPixels() {
     _lastDrawn.clear();
     _images.ReleasePixels();
     for (auto& [key, t] : _texts)
-        if (t.texture) SDL_DestroyTexture(t.texture);
+        if (t.texture) Sdl::DestroyTexture(t.texture);
     _texts.clear();
     _textSizes.clear();
 }
@@ -762,7 +763,7 @@ void SdlRenderer::Submit(SDL_Texture* texture, SDL_Rect area, bool opaque, std::
     // Unrotated rectangles of a picture in one colour each are copies (a nine-slice is nine),
     // taking the part of the texture SDL's software renderer would take for them.
     int texW = 0, texH = 0;
-    if (texture && SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH) != 0) texture = nullptr;
+    if (texture && Sdl::QueryTexture(texture, nullptr, nullptr, &texW, &texH) != 0) texture = nullptr;
     if (texture && area.w <= 0) area = {0, 0, texW, texH};
     const int tw = area.w, th = area.h;
     if (texture && indices.size() % 6 == 0) {
@@ -902,7 +903,7 @@ void SdlRenderer::DrawText(const TextRun& run) {
             ct.texture = SoftwareBlit::CreateTextureFromSurface(_renderer, s);
             ct.w = s->w;
             ct.h = s->h;
-            SDL_FreeSurface(s);
+            Sdl::FreeSurface(s);
             ++_textRasterizations;
         }
         if (!_renderer) return;

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "backends/common/SdlLibrary.h"
+
 namespace Velqua::Engine::Backend {
 
 namespace {
@@ -32,23 +34,23 @@ ScaledCopies::~ScaledCopies() {
 
 bool ScaledCopies::Supports(SDL_Renderer* renderer) {
     SDL_RendererInfo info{};
-    return SoftwareBlit::IsSoftware(renderer) && SDL_GetRendererInfo(renderer, &info) == 0 &&
+    return SoftwareBlit::IsSoftware(renderer) && Sdl::GetRendererInfo(renderer, &info) == 0 &&
            (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
 }
 
 uintptr_t ScaledCopies::TagOf(SDL_Texture* texture) {
     static uintptr_t next = 1;
-    auto tag = reinterpret_cast<uintptr_t>(SDL_GetTextureUserData(texture));
+    auto tag = reinterpret_cast<uintptr_t>(Sdl::GetTextureUserData(texture));
     if (tag == 0) {
         tag = next++;
-        SDL_SetTextureUserData(texture, reinterpret_cast<void*>(tag));
+        Sdl::SetTextureUserData(texture, reinterpret_cast<void*>(tag));
     }
     return tag;
 }
 
 bool ScaledCopies::PastOutputEdge(SDL_Renderer* renderer, const SDL_Rect& dst) {
     int ow = 0, oh = 0;
-    if (!renderer || SDL_GetRendererOutputSize(renderer, &ow, &oh) != 0) return false;
+    if (!renderer || Sdl::GetRendererOutputSize(renderer, &ow, &oh) != 0) return false;
     return dst.x < 0 || dst.y < 0 || dst.x + dst.w > ow || dst.y + dst.h > oh;
 }
 
@@ -58,35 +60,35 @@ SDL_Texture* ScaledCopies::Make(SDL_Renderer* renderer, SDL_Texture* texture, co
     // by our loops), else drawn onto a target texture.
     SDL_Texture* copy = SoftwareBlit::CreateTexture(renderer, format, w, h);
     if (copy && SoftwareBlit::StretchInto(texture, src, copy)) {
-        SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+        Sdl::SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
         return copy;
     }
-    if (copy) SDL_DestroyTexture(copy);
-    copy = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (copy) Sdl::DestroyTexture(copy);
+    copy = Sdl::CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!copy) return nullptr;
-    SDL_Texture* target = SDL_GetRenderTarget(renderer);
+    SDL_Texture* target = Sdl::GetRenderTarget(renderer);
     Uint8 r = 255, g = 255, b = 255, a = 255;
-    SDL_GetTextureColorMod(texture, &r, &g, &b);
-    SDL_GetTextureAlphaMod(texture, &a);
+    Sdl::GetTextureColorMod(texture, &r, &g, &b);
+    Sdl::GetTextureAlphaMod(texture, &a);
     // The stretch SDL makes before blending: every pixel replaced, nothing modulated.
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(texture, 255);
-    bool ok = SDL_SetRenderTarget(renderer, copy) == 0;
+    Sdl::SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    Sdl::SetTextureColorMod(texture, 255, 255, 255);
+    Sdl::SetTextureAlphaMod(texture, 255);
+    bool ok = Sdl::SetRenderTarget(renderer, copy) == 0;
     if (ok) {
-        SDL_RenderSetClipRect(renderer, nullptr);
+        Sdl::RenderSetClipRect(renderer, nullptr);
         const SDL_Rect whole{0, 0, w, h};
-        ok = SDL_RenderCopy(renderer, texture, &src, &whole) == 0;
-        SDL_SetRenderTarget(renderer, target);
+        ok = Sdl::RenderCopy(renderer, texture, &src, &whole) == 0;
+        Sdl::SetRenderTarget(renderer, target);
     }
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureColorMod(texture, r, g, b);
-    SDL_SetTextureAlphaMod(texture, a);
+    Sdl::SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    Sdl::SetTextureColorMod(texture, r, g, b);
+    Sdl::SetTextureAlphaMod(texture, a);
     if (!ok) {
-        SDL_DestroyTexture(copy);
+        Sdl::DestroyTexture(copy);
         return nullptr;
     }
-    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+    Sdl::SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
     return copy;
 }
 
@@ -98,18 +100,18 @@ bool ScaledCopies::CanCopy(SDL_Renderer* renderer, SDL_Texture* texture, const S
     int tw = 0, th = 0;
     SDL_BlendMode blend = SDL_BLENDMODE_NONE;
     SDL_ScaleMode scale = SDL_ScaleModeNearest;
-    if (SDL_QueryTexture(texture, &format, nullptr, &tw, &th) != 0 || !Stretchable(format) ||
-        SDL_GetTextureBlendMode(texture, &blend) != 0 || blend != SDL_BLENDMODE_BLEND ||
-        SDL_GetTextureScaleMode(texture, &scale) != 0 || scale != SDL_ScaleModeLinear)
+    if (Sdl::QueryTexture(texture, &format, nullptr, &tw, &th) != 0 || !Stretchable(format) ||
+        Sdl::GetTextureBlendMode(texture, &blend) != 0 || blend != SDL_BLENDMODE_BLEND ||
+        Sdl::GetTextureScaleMode(texture, &scale) != 0 || scale != SDL_ScaleModeLinear)
         return false;
     if (src.x < 0 || src.y < 0 || src.x + src.w > tw || src.y + src.h > th) return false;
     int ow = 0, oh = 0;
-    if (SDL_GetRendererOutputSize(renderer, &ow, &oh) != 0) return false;
+    if (Sdl::GetRendererOutputSize(renderer, &ow, &oh) != 0) return false;
     // Inside the output SDL stretches what the clip rectangle leaves of the picture; past
     // the output's edge it stretches all of it first, as here.
     if (!PastOutputEdge(renderer, dst)) {
         SDL_Rect in{};
-        if (!SDL_IntersectRect(&dst, &clip, &in) || !SDL_RectEquals(&in, &dst)) return false;
+        if (!Sdl::IntersectRect(&dst, &clip, &in) || !SDL_RectEquals(&in, &dst)) return false;
     }
     *bytes = static_cast<size_t>(dst.w) * static_cast<size_t>(dst.h) * 4;
     if (*bytes > _budget / 2) return false;
@@ -144,15 +146,15 @@ bool ScaledCopies::Draw(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_
     size_t bytes = 0;
     if (!CanCopy(renderer, texture, src, dst, clip, &bytes)) return false;
     Uint32 format = 0;
-    SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr);
+    Sdl::QueryTexture(texture, &format, nullptr, nullptr, nullptr);
     SDL_Rect drawn = clip;
     bool part = false;
     if (within) {
         SDL_Rect shown{}, kept{};
-        SDL_IntersectRect(&dst, &clip, &shown);
-        SDL_IntersectRect(&shown, within, &kept);
+        Sdl::IntersectRect(&dst, &clip, &shown);
+        Sdl::IntersectRect(&shown, within, &kept);
         part = !SDL_RectEquals(&kept, &shown);
-        SDL_IntersectRect(&clip, within, &drawn);
+        Sdl::IntersectRect(&clip, within, &drawn);
     }
     const Key key{TagOf(texture), src.x, src.y, src.w, src.h, dst.w, dst.h};
     auto [it, fresh] = _copies.try_emplace(key);
@@ -183,17 +185,17 @@ bool ScaledCopies::Draw(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_
         ++_reused;
     }
     SDL_Texture* copy = passing ? passing : c.texture;
-    SDL_RenderSetClipRect(renderer, &drawn);
+    Sdl::RenderSetClipRect(renderer, &drawn);
     const SDL_BlendMode mode = opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
     bool ok = own && own->Copy(copy, {0, 0, dst.w, dst.h}, dst, drawn, mod, mode);
     if (!ok) {
-        SDL_SetTextureBlendMode(copy, mode);
-        SDL_SetTextureColorMod(copy, mod.r, mod.g, mod.b);
-        SDL_SetTextureAlphaMod(copy, mod.a);
-        ok = SDL_RenderCopy(renderer, copy, nullptr, &dst) == 0;
+        Sdl::SetTextureBlendMode(copy, mode);
+        Sdl::SetTextureColorMod(copy, mod.r, mod.g, mod.b);
+        Sdl::SetTextureAlphaMod(copy, mod.a);
+        ok = Sdl::RenderCopy(renderer, copy, nullptr, &dst) == 0;
     }
     // SDL draws what it has queued with the texture before letting go of it.
-    if (passing) SDL_DestroyTexture(passing);
+    if (passing) Sdl::DestroyTexture(passing);
     return ok;
 }
 
@@ -211,7 +213,7 @@ bool ScaledCopies::MakeRoom(size_t bytes) {
 
 void ScaledCopies::Drop(std::unordered_map<Key, Copy, KeyHash>::iterator it) {
     if (it->second.texture) {
-        SDL_DestroyTexture(it->second.texture);
+        Sdl::DestroyTexture(it->second.texture);
         _bytes -= it->second.bytes;
     }
     _copies.erase(it);
@@ -240,7 +242,7 @@ void ScaledCopies::EndFrame() {
 
 void ScaledCopies::Clear() {
     for (auto& [key, c] : _copies)
-        if (c.texture) SDL_DestroyTexture(c.texture);
+        if (c.texture) Sdl::DestroyTexture(c.texture);
     _copies.clear();
     _bytes = 0;
 }

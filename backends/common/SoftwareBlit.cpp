@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "backends/common/SdlLibrary.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -145,7 +147,7 @@ struct Lanes {
 
 bool SoftwareBlit::IsSoftware(SDL_Renderer* renderer) {
     SDL_RendererInfo info{};
-    return renderer && SDL_GetRendererInfo(renderer, &info) == 0 && info.name &&
+    return renderer && Sdl::GetRendererInfo(renderer, &info) == 0 && info.name &&
            std::strcmp(info.name, "software") == 0;
 }
 
@@ -232,25 +234,25 @@ void SoftwareBlit::Rows(const Uint8* src, int srcPitch, Uint32 srcFormat, Uint8*
 }
 
 SDL_Texture* SoftwareBlit::CreateTexture(SDL_Renderer* renderer, Uint32 format, int w, int h) {
-    return SDL_CreateTexture(renderer, format,
-                             IsSoftware(renderer) && PictureFormat(format) ? SDL_TEXTUREACCESS_STREAMING
-                                                                           : SDL_TEXTUREACCESS_STATIC,
-                             w, h);
+    return Sdl::CreateTexture(renderer, format,
+                              IsSoftware(renderer) && PictureFormat(format) ? SDL_TEXTUREACCESS_STREAMING
+                                                                            : SDL_TEXTUREACCESS_STATIC,
+                              w, h);
 }
 
 SDL_Texture* SoftwareBlit::CreateTextureFromSurface(SDL_Renderer* renderer, SDL_Surface* surface) {
     if (!renderer || !surface) return nullptr;
     const Uint32 format = surface->format->format;
     SDL_Texture* texture = nullptr;
-    if (PictureFormat(format) && !SDL_HasColorKey(surface) && !SDL_MUSTLOCK(surface)) {
+    if (PictureFormat(format) && !Sdl::HasColorKey(surface) && !SDL_MUSTLOCK(surface)) {
         texture = CreateTexture(renderer, format, surface->w, surface->h);
-        if (texture && SDL_UpdateTexture(texture, nullptr, surface->pixels, surface->pitch) != 0) {
-            SDL_DestroyTexture(texture);
+        if (texture && Sdl::UpdateTexture(texture, nullptr, surface->pixels, surface->pitch) != 0) {
+            Sdl::DestroyTexture(texture);
             texture = nullptr;
         }
     }
-    if (!texture) texture = SDL_CreateTextureFromSurface(renderer, surface);
-    if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    if (!texture) texture = Sdl::CreateTextureFromSurface(renderer, surface);
+    if (texture) Sdl::SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     return texture;
 }
 
@@ -264,20 +266,20 @@ struct Locked {
     Uint32 format = 0;
     explicit Locked(SDL_Texture* t) {
         int access = 0;
-        if (!t || SDL_QueryTexture(t, &format, &access, &w, &h) != 0 ||
+        if (!t || Sdl::QueryTexture(t, &format, &access, &w, &h) != 0 ||
             access != SDL_TEXTUREACCESS_STREAMING || !PictureFormat(format) ||
-            SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0)
+            Sdl::LockTexture(t, nullptr, &pixels, &pitch) != 0)
             return;
         texture = t;
     }
     ~Locked() {
-        if (texture) SDL_UnlockTexture(texture);
+        if (texture) Sdl::UnlockTexture(texture);
     }
     Locked(const Locked&) = delete;
     Locked& operator=(const Locked&) = delete;
     explicit operator bool() const { return texture != nullptr; }
     SDL_Surface* Surface() const {
-        return SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, format);
+        return Sdl::CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, format);
     }
 };
 
@@ -323,17 +325,17 @@ bool StretchPart(const Uint8* pixels, int pitch, int w, int h, Uint32 format, co
         for (int y = 0; y < src.h; ++y)
             column[2 * static_cast<size_t>(y)] = column[2 * static_cast<size_t>(y) + 1] =
                 *reinterpret_cast<const Uint32*>(first + static_cast<size_t>(y) * pitch);
-        a = SDL_CreateRGBSurfaceWithFormatFrom(column.data(), 2, src.h, 32, 8, format);
+        a = Sdl::CreateRGBSurfaceWithFormatFrom(column.data(), 2, src.h, 32, 8, format);
         part = {0, 0, 2, src.h};
     } else {
-        a = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Uint8*>(pixels), w, h, 32, pitch, format);
+        a = Sdl::CreateRGBSurfaceWithFormatFrom(const_cast<Uint8*>(pixels), w, h, 32, pitch, format);
         if (shape == Shape::SameRows) part.h = 1;
     }
-    SDL_Surface* b = SDL_CreateRGBSurfaceWithFormatFrom(
+    SDL_Surface* b = Sdl::CreateRGBSurfaceWithFormatFrom(
         out, shape == Shape::PlainRows ? 1 : outW, shape == Shape::SameRows ? 1 : outH, 32, outPitch, format);
-    const bool ok = a && b && SDL_SoftStretchLinear(a, &part, b, nullptr) == 0;
-    if (a) SDL_FreeSurface(a);
-    if (b) SDL_FreeSurface(b);
+    const bool ok = a && b && Sdl::SoftStretchLinear(a, &part, b, nullptr) == 0;
+    if (a) Sdl::FreeSurface(a);
+    if (b) Sdl::FreeSurface(b);
     return ok;
 }
 
@@ -398,15 +400,15 @@ bool SoftwareBlit::Copy(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rec
     // it stretches only that part (other samples, left to it).
     SDL_Rect box{}, shown{};
     const SDL_Rect whole{0, 0, _output->w, _output->h};
-    if (!SDL_IntersectRect(&clip, &whole, &box)) box = {0, 0, 0, 0};
+    if (!Sdl::IntersectRect(&clip, &whole, &box)) box = {0, 0, 0, 0};
     const bool stretched = src.w != dst.w || src.h != dst.h;
     if (stretched && Inside(dst, _output->w, _output->h)) {
-        if (!(SDL_IntersectRect(&dst, &box, &shown) && SDL_RectEquals(&shown, &dst))) return false;
+        if (!(Sdl::IntersectRect(&dst, &box, &shown) && SDL_RectEquals(&shown, &dst))) return false;
         // A picture in the output's format replacing what is under it SDL stretches straight
         // into the output, with nothing to blend.
         if (mode == SDL_BLENDMODE_NONE && NoMod(mod) && in.format == outFormat) return false;
     }
-    if (!SDL_IntersectRect(&dst, &box, &shown)) return true;  // nothing of it shows
+    if (!Sdl::IntersectRect(&dst, &box, &shown)) return true;  // nothing of it shows
     const Uint8* from = static_cast<const Uint8*>(in.pixels);
     int fromPitch = in.pitch;
     int fx = src.x + (shown.x - dst.x), fy = src.y + (shown.y - dst.y);
@@ -429,7 +431,7 @@ bool SoftwareBlit::Copy(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rec
         fx = shown.x - dst.x;
         fy = shown.y - dst.y;
         // What SDL has queued lands first.
-        SDL_RenderFlush(_renderer);
+        Sdl::RenderFlush(_renderer);
         const auto* stretch = reinterpret_cast<const Uint8*>(scratch);
         if (shape == Shape::Any) {
             Rows(stretch + (static_cast<size_t>(fy) * dst.w + fx) * 4, dst.w * 4, in.format, to,
@@ -450,7 +452,7 @@ bool SoftwareBlit::Copy(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rec
         return true;
     }
     // What SDL has queued lands first.
-    SDL_RenderFlush(_renderer);
+    Sdl::RenderFlush(_renderer);
     Rows(from + static_cast<size_t>(fy) * fromPitch + static_cast<size_t>(fx) * 4, fromPitch, in.format, to,
          _output->pitch, outFormat, shown.w, shown.h, mode, mod);
     ++_drawn;

@@ -1,6 +1,7 @@
 #include "backends/headless/HeadlessDisplay.h"
 
 #include "backends/common/ImageLibrary.h"
+#include "backends/common/SdlLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/render/RenderSystem.h"
@@ -14,8 +15,6 @@ HeadlessDisplay::HeadlessDisplay(int width, int height, std::string packagedData
     : _width(std::max(1, width)),
       _height(std::max(1, height)),
       _packagedDataPath(std::move(packagedDataPath)) {
-    // Scaled and rotated pictures are filtered, not jagged.
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     CreateOutput();
     Screen::SetOutputSize(_width, _height);
 }
@@ -45,8 +44,8 @@ void HeadlessDisplay::ApplyHolding() {
 
 void HeadlessDisplay::DestroyOutput() {
     _sdl.reset();
-    if (_renderer) SDL_DestroyRenderer(_renderer);
-    if (_surface) SDL_FreeSurface(_surface);
+    if (_renderer) Sdl::DestroyRenderer(_renderer);
+    if (_surface) Sdl::FreeSurface(_surface);
     _renderer = nullptr;
     _surface = nullptr;
 }
@@ -54,12 +53,15 @@ void HeadlessDisplay::DestroyOutput() {
 bool HeadlessDisplay::EnsurePixels() {
     if (_renderer) return true;
     if (_failed || !_sdl) return false;
-    _surface = SDL_CreateRGBSurfaceWithFormat(0, _width, _height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (_surface) _renderer = SDL_CreateSoftwareRenderer(_surface);
+    // Scaled and rotated pictures are filtered, not jagged. Set with the first pixels: SDL is
+    // loaded only once something is drawn.
+    Sdl::SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    _surface = Sdl::CreateRGBSurfaceWithFormat(0, _width, _height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (_surface) _renderer = Sdl::CreateSoftwareRenderer(_surface);
     if (!_renderer) {
         PlatformLog::Write(LogLevel::Error,
-                           std::string("Headless display: no software renderer: ") + SDL_GetError());
-        if (_surface) SDL_FreeSurface(_surface);
+                           std::string("Headless display: no software renderer: ") + Sdl::GetError());
+        if (_surface) Sdl::FreeSurface(_surface);
         _surface = nullptr;
         _failed = true;
         return false;
@@ -101,7 +103,7 @@ bool HeadlessDisplay::Render() {
     uint64_t version = World::visualVersion();
     if (version == _drawnVersion) return false;
     RenderSystem::Render(*_sdl);
-    SDL_RenderPresent(_renderer);
+    Sdl::RenderPresent(_renderer);
     if (_sdl->TakeDrawAgainSoon()) {
         World::MarkVisualChange();
         World::RequestFrame();
@@ -137,7 +139,7 @@ Color HeadlessDisplay::PixelAt(int x, int y) {
         static_cast<const uint8_t*>(_surface->pixels) + static_cast<size_t>(y) * _surface->pitch;
     uint32_t p = reinterpret_cast<const uint32_t*>(row)[x];
     Uint8 r, g, b, a;
-    SDL_GetRGBA(p, _surface->format, &r, &g, &b, &a);
+    Sdl::GetRGBA(p, _surface->format, &r, &g, &b, &a);
     return {r / 255.f, g / 255.f, b / 255.f, a / 255.f};
 }
 

@@ -1,5 +1,7 @@
 // Runs the headless driver as a player's script would and reads its dump.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -1160,4 +1162,86 @@ TEST(SimDriver, RunsWithTheSameSeedPlayAndDrawTheSameScenes) {
     EXPECT_EQ(a.ui, b.ui);
     EXPECT_TRUE(a.png == b.png) << "the same seed drew another picture";
     EXPECT_NE(a.ui, c.ui) << "another seed grew the same tree";
+}
+
+namespace {
+
+// The driver in its interactive mode, answering each line as it is sent; its process can be
+// looked at between two lines.
+class InteractiveSim {
+public:
+    InteractiveSim(const std::string& dataDir, const std::string& cwd) {
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0) return;
+        _pid = fork();
+        if (_pid == 0) {
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            close(in[1]);
+            close(out[0]);
+            if (chdir(cwd.c_str()) != 0) _exit(126);
+            execl(SimPath().c_str(), "velqua-sim", "--data", dataDir.c_str(), "--script", "-", nullptr);
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        _to = fdopen(in[1], "w");
+        _from = fdopen(out[0], "r");
+    }
+    ~InteractiveSim() {
+        if (_to) fclose(_to);
+        if (_from) fclose(_from);
+        if (_pid > 0) waitpid(_pid, nullptr, 0);
+    }
+    // The driver's answer to the line ("ok" or its error); empty when it has gone.
+    std::string Send(const std::string& line) {
+        if (!_to || !_from) return {};
+        fprintf(_to, "%s\n", line.c_str());
+        fflush(_to);
+        char buf[4096];
+        while (fgets(buf, sizeof buf, _from)) {
+            std::string l(buf);
+            if (!l.empty() && l.back() == '\n') l.pop_back();
+            if (l == "ok" || l.rfind("error:", 0) == 0) return l;
+        }
+        return {};
+    }
+    // Whether a library whose file name holds the text is mapped into the process now.
+    bool HasLoaded(const std::string& name) const {
+        std::ifstream maps("/proc/" + std::to_string(_pid) + "/maps");
+        std::string l;
+        while (std::getline(maps, l))
+            if (l.find(name) != std::string::npos) return true;
+        return false;
+    }
+
+private:
+    pid_t _pid = -1;
+    FILE* _to = nullptr;
+    FILE* _from = nullptr;
+};
+
+}  // namespace
+
+TEST(SimDriver, PlaysAndDumpsWithoutLoadingTheDrawingLibrariesUntilAFrameIsDrawn) {
+    Velqua::Test::TempDir tmp;
+    InteractiveSim sim((tmp.path() / "data").string(), tmp.str());
+    const char* sdl = "libSDL2-2.0.so";
+    const char* ttf = "libSDL2_ttf-2.0.so";
+    for (const char* line : {"wait 1.5s", "click buttonStart", "wait 1s", "click PopupSelectSeed/btnFree",
+                             "wait 1s", "click btnCoinTree", "wait 1s", "dump before.json"}) {
+        ASSERT_EQ(sim.Send(line), "ok") << line;
+        EXPECT_FALSE(sim.HasLoaded(sdl)) << "after " << line;
+        EXPECT_FALSE(sim.HasLoaded(ttf)) << "after " << line;
+    }
+    ASSERT_EQ(sim.Send("shot tree.png"), "ok");
+    EXPECT_TRUE(sim.HasLoaded(sdl));
+    EXPECT_TRUE(sim.HasLoaded(ttf)) << "the tree's captions are drawn with SDL_ttf";
+    ASSERT_EQ(sim.Send("dump after.json"), "ok");
+    auto before = nlohmann::json::parse(std::ifstream(tmp.path() / "before.json"));
+    auto after = nlohmann::json::parse(std::ifstream(tmp.path() / "after.json"));
+    EXPECT_TRUE(after["log"].empty()) << after["log"].dump(1);
+    EXPECT_EQ(before["ui"], after["ui"]) << "drawing changed what the dump shows";
+    EXPECT_GT(std::filesystem::file_size(tmp.path() / "tree.png"), 10000u);
+    sim.Send("app quit");
 }
