@@ -4,11 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "engine/core/WholeFile.h"
 
@@ -24,55 +28,119 @@ std::string ErrorText(int err) {
 }  // namespace
 
 bool AtomicFile::Write(const std::string& path, std::string_view bytes, std::string* error) {
+    std::vector<Item> one(1);
+    one[0].path = path;
+    one[0].bytes = bytes;
+    bool ok = WriteAll(one);
+    if (!ok && error) *error = one[0].error;
+    return ok;
+}
+
+bool AtomicFile::WriteAll(std::vector<Item>& items) {
     namespace fs = std::filesystem;
-    fs::path target(path);
-    fs::path dir = target.parent_path();
-    if (dir.empty()) dir = ".";
-    std::error_code ec;
-    fs::create_directories(dir, ec);
+    struct Pending {
+        std::string tmp;
+        int fd = -1;
+        int flushError = 0;
+    };
+    std::vector<Pending> pending(items.size());
+    auto fail = [&](size_t i, int err, const std::string& where) {
+        Pending& p = pending[i];
+        if (p.fd >= 0) ::close(p.fd);
+        p.fd = -1;
+        if (!p.tmp.empty()) ::unlink(p.tmp.c_str());
+        items[i].ok = false;
+        items[i].error = ErrorText(err) + " (" + where + ")";
+    };
     static thread_local std::mt19937 rng{std::random_device{}()};
-    std::string tmp =
-        (dir / (target.filename().string() + ".tmp" + std::to_string(rng() % 1000000))).string();
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        if (error) *error = ErrorText(errno) + " (" + tmp + ")";
-        return false;
-    }
-    const char* p = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
+    // The bytes, each into a temporary file beside its target.
+    for (size_t i = 0; i < items.size(); ++i) {
+        Item& item = items[i];
+        item.ok = false;
+        item.error.clear();
+        fs::path target(item.path);
+        fs::path dir = target.parent_path();
+        if (dir.empty()) dir = ".";
+        std::error_code ec;
+        fs::create_directories(dir, ec);
+        Pending& p = pending[i];
+        p.tmp = (dir / (target.filename().string() + ".tmp" + std::to_string(rng() % 1000000))).string();
+        p.fd = ::open(p.tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (p.fd < 0) {
             int err = errno;
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            if (error) *error = ErrorText(err) + " (" + path + ")";
-            return false;
+            std::string where = p.tmp;
+            p.tmp.clear();  // nothing was made
+            fail(i, err, where);
+            continue;
         }
-        p += n;
-        left -= static_cast<size_t>(n);
+        const char* b = item.bytes.data();
+        size_t left = item.bytes.size();
+        while (left > 0) {
+            ssize_t n = ::write(p.fd, b, left);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                fail(i, errno, item.path);
+                break;
+            }
+            b += n;
+            left -= static_cast<size_t>(n);
+        }
     }
-    if (::fsync(fd) != 0) {
-        int err = errno;
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        if (error) *error = ErrorText(err) + " (" + path + ")";
-        return false;
+    // The flushes: one thread each beyond the first, so the disk is waited for once.
+    auto flush = [&](size_t i) {
+        if (pending[i].fd >= 0 && ::fsync(pending[i].fd) != 0) pending[i].flushError = errno;
+    };
+    std::vector<std::thread> helpers;
+    size_t open = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (pending[i].fd < 0) continue;
+        if (open++ == 0) continue;  // the calling thread flushes the first
+        try {
+            helpers.emplace_back(flush, i);
+        } catch (const std::system_error&) {
+            flush(i);  // no thread to be had: flushed here
+        }
     }
-    ::close(fd);
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        int err = errno;
-        ::unlink(tmp.c_str());
-        if (error) *error = ErrorText(err) + " (" + path + ")";
-        return false;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (pending[i].fd >= 0) {
+            flush(i);
+            break;
+        }
+    for (std::thread& t : helpers) t.join();
+    // Renames in order, then each folder flushed once.
+    std::vector<std::string> folders;
+    bool all = true;
+    for (size_t i = 0; i < items.size(); ++i) {
+        Pending& p = pending[i];
+        if (p.fd < 0) {
+            all = false;
+            continue;
+        }
+        if (p.flushError) {
+            fail(i, p.flushError, items[i].path);
+            all = false;
+            continue;
+        }
+        ::close(p.fd);
+        p.fd = -1;
+        if (::rename(p.tmp.c_str(), items[i].path.c_str()) != 0) {
+            fail(i, errno, items[i].path);
+            all = false;
+            continue;
+        }
+        items[i].ok = true;
+        fs::path dir = fs::path(items[i].path).parent_path();
+        std::string folder = dir.empty() ? "." : dir.string();
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
     }
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
+    for (const std::string& folder : folders) {
+        int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dfd >= 0) {
+            ::fsync(dfd);
+            ::close(dfd);
+        }
     }
-    return true;
+    return all;
 }
 
 bool AtomicFile::Read(const std::string& path, std::string& out, size_t maxBytes) {

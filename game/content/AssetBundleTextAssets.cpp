@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/bundle/BundleNaming.h"
+#include "engine/crypto/FileCipher.h"
 #include "engine/platform/Application.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/util/AtomicFile.h"
@@ -81,22 +82,47 @@ Engine::Task AssetBundleTextAssets::CopyAllFilesFromStreamAssets() {
     if (!archive) co_return;
     auto catalogue = CatalogueOf(*archive);
     if (!catalogue) co_return;
+    // The set is written at once: its files wait for the disk together, and the manage file
+    // is still renamed into place after the bundles it names.
+    std::vector<PendingCopy> copies;
     for (const std::string& name : catalogue->GetAllAssetBundles()) {
         if (!Engine::IsPlainName(name)) {
             Debug::LogError("AssetBundleTextAssets: refused bundle name " + Engine::QuoteForLog(name));
             continue;
         }
-        co_await SaveStreamingAssetsToPersistantDataPath(JoinPath(packaged, name), name, false);
+        co_await SaveStreamingAssetsToPersistantDataPath(JoinPath(packaged, name), name, false, &copies);
         co_await SaveStreamingAssetsToPersistantDataPath(JoinPath(packaged, name + MANIFEST_SUFFIX),
-                                                         name + MANIFEST_SUFFIX, false);
+                                                         name + MANIFEST_SUFFIX, false, &copies);
     }
-    co_await SaveStreamingAssetsToPersistantDataPath(manageFile, _strPlatform, true);
+    co_await SaveStreamingAssetsToPersistantDataPath(manageFile, _strPlatform, true, &copies);
+    WriteCopies(copies);
     archive->Unload();
 }
 
-Engine::Task AssetBundleTextAssets::SaveStreamingAssetsToPersistantDataPath(std::string strAssetBundlePath_,
-                                                                            std::string strBundleName_,
-                                                                            bool bEncrypt_) {
+void AssetBundleTextAssets::WriteCopies(const std::vector<PendingCopy>& copies_) {
+    std::vector<Engine::AtomicFile::Item> items(copies_.size());
+    for (size_t i = 0; i < copies_.size(); ++i) {
+        items[i].path = copies_[i].target;
+        items[i].bytes =
+            std::string_view(reinterpret_cast<const char*>(copies_[i].bytes.data()), copies_[i].bytes.size());
+    }
+    if (Engine::AtomicFile::WriteAll(items)) return;
+    std::string diskFull;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i].ok) continue;
+        if (copies_[i].encrypted)
+            Debug::LogError("EncryptFile: " + items[i].error + " (" + items[i].path + ")");
+        else
+            Debug::LogError("AssetBundleTextAssets: cannot write " + items[i].path + ": " + items[i].error);
+        if (diskFull.empty() && Utility::IsDiskFull(items[i].error)) diskFull = items[i].error;
+    }
+    // One notice for the set.
+    if (!diskFull.empty()) ShowDiskFullAndQuit(diskFull);
+}
+
+Engine::Task AssetBundleTextAssets::SaveStreamingAssetsToPersistantDataPath(
+    std::string strAssetBundlePath_, std::string strBundleName_, bool bEncrypt_,
+    std::vector<PendingCopy>* batch_) {
     // The packaged data may sit inside the application archive, which only a web request reads.
     auto request = Engine::WebRequest::Get(FileUrl(strAssetBundlePath_));
     co_await request->Wait();
@@ -106,6 +132,22 @@ Engine::Task AssetBundleTextAssets::SaveStreamingAssetsToPersistantDataPath(std:
         co_return;
     }
     std::string target = JoinPath(_strLocalPath, strBundleName_);
+    if (batch_) {
+        if (bEncrypt_) {
+            batch_->push_back({target, request->data(), false});
+        } else {
+            Engine::FileCipher cipher;
+            Bytes encrypted = cipher.Encrypt(request->data());
+            if (encrypted.empty())
+                Debug::LogError(
+                    std::string("EncryptFile: ") +
+                    (cipher.IsUsable() ? "encryption failed" : "the cipher has no usable pass phrase") +
+                    " (" + target + ")");
+            else
+                batch_->push_back({target, std::move(encrypted), true});
+        }
+        co_return;
+    }
     if (bEncrypt_) {
         std::string error;
         if (!Engine::AtomicFile::Write(target, request->data(), &error)) {

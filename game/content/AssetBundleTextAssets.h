@@ -38,10 +38,21 @@ public:
     Engine::Task DownloadAssetBundle() override;
     Engine::Task SetList();
     Engine::Task CopyAllFilesFromStreamAssets();
+    // A packaged file read and ready to be written into the local folder.
+    struct PendingCopy {
+        std::string target;
+        Bytes bytes;     // as they are written
+        bool encrypted;  // written through the cipher (its failures are told as the cipher's)
+    };
     // Copies one packaged file into the local folder. A set flag writes the bytes as they
-    // are; a clear one writes them encrypted.
+    // are; a clear one writes them encrypted. With batch_, the file is added to it instead,
+    // for WriteCopies to write with the rest of the set.
     Engine::Task SaveStreamingAssetsToPersistantDataPath(std::string strAssetBundlePath_,
-                                                         std::string strBundleName_, bool bEncrypt_);
+                                                         std::string strBundleName_, bool bEncrypt_,
+                                                         std::vector<PendingCopy>* batch_ = nullptr);
+    // Writes the copies together (see AtomicFile::WriteAll); a failure is logged and a full
+    // disk shows its notice, as a copy written alone would.
+    static void WriteCopies(const std::vector<PendingCopy>& copies_);
 
     bool SetAssetBundleNameDictionary() { return SetAssetBundleNameDictionaryByStream(); }
     bool SetAssetBundleNameDictionaryByStream();

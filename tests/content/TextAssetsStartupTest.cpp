@@ -134,6 +134,25 @@ TEST_F(TextStartup, FirstStartStoresThePackagedSetEncryptedWithoutTheNetwork) {
     }
 }
 
+TEST_F(TextStartup, AFileOfThePackagedSetThatCannotBeStoredIsLoggedAndTheOthersAreStored) {
+    // A folder where the table bundle should go: that one copy cannot be renamed into place.
+    fs::create_directories(TextFolder() / "table");
+    Start();
+    bool told = false;
+    for (const std::string& e : Errors())
+        told |= e.rfind("EncryptFile: ", 0) == 0 &&
+                e.find((TextFolder() / "table").string()) != std::string::npos;
+    EXPECT_TRUE(told) << ::testing::PrintToString(Errors());
+    EXPECT_EQ(ReadAll(TextFolder() / "Android"), ReadAll(VT::PackagedText() / "Android"));
+    for (const char* file : {"string", "string.manifest", "table.manifest"}) {
+        auto plain = VT::OpensslDecrypt(TextFolder() / file, tmp.path() / "plain");
+        ASSERT_TRUE(plain.has_value()) << file;
+        EXPECT_EQ(*plain, ReadAll(VT::PackagedText() / file)) << file;
+    }
+    for (const auto& entry : fs::directory_iterator(TextFolder()))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
 TEST_F(TextStartup, SecondStartCopiesNothingAndServesTheSameNames) {
     auto first = Start()->assetBundleNames();
     auto stamp = fs::last_write_time(TextFolder() / "table");
