@@ -1,7 +1,6 @@
 #include "backends/common/FontLibrary.h"
 
 #include <fcntl.h>
-#include <fontconfig/fontconfig.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 #include "backends/common/SdlLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
+#include "engine/render/FontconfigLibrary.h"
 #include "engine/util/Utf8.h"
 
 namespace Velqua::Engine::Backend {
@@ -39,22 +39,22 @@ std::string Lower(std::string s) {
 std::string Match(FcConfig* config, const std::string& pattern, const std::string& requireFamily = {}) {
     std::string file;
     if (!config) return file;
-    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
+    FcPattern* pat = Fc::NameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
     if (!pat) return file;
-    FcConfigSubstitute(config, pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
+    Fc::ConfigSubstitute(config, pat, FcMatchPattern);
+    Fc::DefaultSubstitute(pat);
     FcResult result = FcResultNoMatch;
-    if (FcPattern* font = FcFontMatch(config, pat, &result)) {
+    if (FcPattern* font = Fc::FontMatch(config, pat, &result)) {
         FcChar8* f = nullptr;
         FcChar8* family = nullptr;
         bool familyOk = requireFamily.empty() ||
-                        (FcPatternGetString(font, FC_FAMILY, 0, &family) == FcResultMatch && family &&
+                        (Fc::PatternGetString(font, FC_FAMILY, 0, &family) == FcResultMatch && family &&
                          Lower(reinterpret_cast<const char*>(family)) == Lower(requireFamily));
-        if (familyOk && FcPatternGetString(font, FC_FILE, 0, &f) == FcResultMatch && f)
+        if (familyOk && Fc::PatternGetString(font, FC_FILE, 0, &f) == FcResultMatch && f)
             file = reinterpret_cast<const char*>(f);
-        FcPatternDestroy(font);
+        Fc::PatternDestroy(font);
     }
-    FcPatternDestroy(pat);
+    Fc::PatternDestroy(pat);
     return file;
 }
 
@@ -106,10 +106,10 @@ std::vector<std::string> FontLibrary::BaseChain() {
         for (auto& f : own) AddUnique(_base, f);
     }
     // A configuration of our own, released afterwards: nothing of fontconfig stays behind.
-    FcConfig* config = FcInitLoadConfigAndFonts();
+    FcConfig* config = Fc::InitLoadConfigAndFonts();
     AddUnique(_base, Match(config, "sans-serif:lang=ko"));
     AddUnique(_base, Match(config, "sans-serif"));
-    if (config) FcConfigDestroy(config);
+    if (config) Fc::ConfigDestroy(config);
     if (_base.empty())
         PlatformLog::Write(LogLevel::Error, "Fonts: no font found (none in " + _fontsDir +
                                                 ", none installed): text is shown as placeholder boxes");
@@ -136,9 +136,9 @@ const std::vector<std::string>& FontLibrary::Chain(const Font& font) {
             }
         }
         if (chain.empty()) {
-            FcConfig* config = FcInitLoadConfigAndFonts();
+            FcConfig* config = Fc::InitLoadConfigAndFonts();
             AddUnique(chain, Match(config, font.name(), font.name()));
-            if (config) FcConfigDestroy(config);
+            if (config) Fc::ConfigDestroy(config);
         }
         if (chain.empty())
             PlatformLog::Write(LogLevel::Warning,

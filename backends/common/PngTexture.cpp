@@ -1,12 +1,11 @@
 #include "backends/common/PngTexture.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 
+#include "backends/common/PngLibrary.h"
 #include "backends/common/SdlLibrary.h"
 #include "backends/common/SoftwareBlit.h"
 
@@ -24,9 +23,9 @@ struct File {
 };
 
 void OnPngError(png_structp png, png_const_charp message) {
-    auto* why = static_cast<std::string*>(png_get_error_ptr(png));
+    auto* why = static_cast<std::string*>(Png::get_error_ptr(png));
     if (why) *why = message ? message : "damaged PNG file";
-    png_longjmp(png, 1);
+    Png::longjmp(png, 1);
 }
 
 void OnPngWarning(png_structp, png_const_charp) {}
@@ -34,6 +33,10 @@ void OnPngWarning(png_structp, png_const_charp) {}
 // Opens a PNG file past its signature and a libpng reader that reports into reason; null,
 // with the reason, when either cannot be had. The reader's error jumps are set by the caller.
 png_structp OpenPngReader(File& in, const std::string& file, std::string& reason) {
+    if (!Png::Open()) {
+        reason = "the PNG library cannot be loaded";
+        return nullptr;
+    }
     in.f = std::fopen(file.c_str(), "rb");
     if (!in.f) {
         reason = "cannot open " + file;
@@ -41,19 +44,19 @@ png_structp OpenPngReader(File& in, const std::string& file, std::string& reason
     }
     png_byte signature[8];
     if (std::fread(signature, 1, sizeof signature, in.f) != sizeof signature ||
-        png_sig_cmp(signature, 0, sizeof signature) != 0) {
+        Png::sig_cmp(signature, 0, sizeof signature) != 0) {
         reason = "not a PNG file";
         return nullptr;
     }
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reason, OnPngError, OnPngWarning);
+    png_structp png = Png::create_read_struct(PNG_LIBPNG_VER_STRING, &reason, OnPngError, OnPngWarning);
     if (!png) reason = "out of memory";
     return png;
 }
 
 // Hands the reader its file, whose signature was read.
 void StartPngRead(png_structp png, File& in) {
-    png_init_io(png, in.f);
-    png_set_sig_bytes(png, 8);
+    Png::init_io(png, in.f);
+    Png::set_sig_bytes(png, 8);
 }
 
 }  // namespace
@@ -69,34 +72,34 @@ SDL_Texture* LoadRgbaPngTexture(SDL_Renderer* renderer, const std::string& file,
     File in;
     png_structp png = OpenPngReader(in, file, reason);
     if (!png) return nullptr;
-    png_infop info = png_create_info_struct(png);
+    png_infop info = Png::create_info_struct(png);
     // Everything a longjmp crosses is a plain local set before it, or volatile.
     SDL_Texture* volatile texture = nullptr;
     png_bytep volatile band = nullptr;
-    if (!info || setjmp(png_jmpbuf(png))) {
+    if (!info || setjmp(*Png::set_longjmp_fn(png, ::longjmp, sizeof(jmp_buf)))) {
         delete[] band;
         if (texture) Sdl::DestroyTexture(texture);
-        png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+        Png::destroy_read_struct(&png, info ? &info : nullptr, nullptr);
         if (reason.empty()) reason = "damaged PNG file";
         return nullptr;
     }
     StartPngRead(png, in);
-    png_read_info(png, info);
+    Png::read_info(png, info);
     png_uint_32 w = 0, h = 0;
     int depth = 0, color = 0, interlace = 0;
-    png_get_IHDR(png, info, &w, &h, &depth, &color, &interlace, nullptr, nullptr);
+    Png::get_IHDR(png, info, &w, &h, &depth, &color, &interlace, nullptr, nullptr);
     if (depth != 8 || color != PNG_COLOR_TYPE_RGB_ALPHA || interlace != PNG_INTERLACE_NONE || w == 0 ||
         h == 0 || w > kMaxSide || h > kMaxSide) {
-        png_destroy_read_struct(&png, &info, nullptr);
+        Png::destroy_read_struct(&png, &info, nullptr);
         reason = "not an 8-bit RGBA PNG file";
         return nullptr;
     }
     // In memory a pixel is B,G,R,A for ARGB8888 and R,G,B,A for ABGR8888 (little-endian words).
     const Uint32 format = inFrameFormat ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_ABGR8888;
-    if (inFrameFormat) png_set_bgr(png);
-    png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != static_cast<size_t>(w) * 4) {
-        png_destroy_read_struct(&png, &info, nullptr);
+    if (inFrameFormat) Png::set_bgr(png);
+    Png::read_update_info(png, info);
+    if (Png::get_rowbytes(png, info) != static_cast<size_t>(w) * 4) {
+        Png::destroy_read_struct(&png, &info, nullptr);
         reason = "unexpected PNG row size";
         return nullptr;
     }
@@ -105,7 +108,7 @@ SDL_Texture* LoadRgbaPngTexture(SDL_Renderer* renderer, const std::string& file,
         if (part->x < 0 || part->y < 0 || part->w <= 0 || part->h <= 0 ||
             static_cast<png_uint_32>(part->x) + static_cast<png_uint_32>(part->w) > w ||
             static_cast<png_uint_32>(part->y) + static_cast<png_uint_32>(part->h) > h) {
-            png_destroy_read_struct(&png, &info, nullptr);
+            Png::destroy_read_struct(&png, &info, nullptr);
             reason = "smaller than its pictures";
             return nullptr;
         }
@@ -114,7 +117,7 @@ SDL_Texture* LoadRgbaPngTexture(SDL_Renderer* renderer, const std::string& file,
     texture = SoftwareBlit::CreateTexture(renderer, format, cut.w, cut.h);
     if (!texture) {
         reason = std::string("no texture: ") + Sdl::GetError();
-        png_destroy_read_struct(&png, &info, nullptr);
+        Png::destroy_read_struct(&png, &info, nullptr);
         return nullptr;
     }
     // A band of rows at a time goes into the texture (a streaming texture would keep a
@@ -126,11 +129,11 @@ SDL_Texture* LoadRgbaPngTexture(SDL_Renderer* renderer, const std::string& file,
     // Rows are read one by one into the band's last row, the part of each wanted is kept.
     band = new png_byte[cutBytes * static_cast<size_t>(bandRows) + rowBytes];
     png_bytep row = band + cutBytes * static_cast<size_t>(bandRows);
-    for (int y = 0; y < cut.y; ++y) png_read_row(png, row, nullptr);
+    for (int y = 0; y < cut.y; ++y) Png::read_row(png, row, nullptr);
     for (int y = 0; y < cut.h; y += bandRows) {
         const int n = std::min(bandRows, cut.h - y);
         for (int k = 0; k < n; ++k) {
-            png_read_row(png, row, nullptr);
+            Png::read_row(png, row, nullptr);
             std::copy_n(row + static_cast<size_t>(cut.x) * 4, cutBytes,
                         band + static_cast<size_t>(k) * cutBytes);
         }
@@ -139,14 +142,14 @@ SDL_Texture* LoadRgbaPngTexture(SDL_Renderer* renderer, const std::string& file,
             delete[] band;
             reason = std::string("texture not filled: ") + Sdl::GetError();
             Sdl::DestroyTexture(texture);
-            png_destroy_read_struct(&png, &info, nullptr);
+            Png::destroy_read_struct(&png, &info, nullptr);
             return nullptr;
         }
     }
     // The rows below a part are not needed; a whole page is read to its end (and checked).
-    if (!part) png_read_end(png, nullptr);
+    if (!part) Png::read_end(png, nullptr);
     delete[] band;
-    png_destroy_read_struct(&png, &info, nullptr);
+    Png::destroy_read_struct(&png, &info, nullptr);
     return texture;
 }
 
@@ -157,22 +160,22 @@ bool DecodeRgbaPng(const std::string& file, bool inFrameFormat, uint8_t* pixels,
     File in;
     png_structp png = OpenPngReader(in, file, reason);
     if (!png) return false;
-    png_infop info = png_create_info_struct(png);
+    png_infop info = Png::create_info_struct(png);
     // Everything a longjmp crosses is a plain local set before it, or volatile.
     png_bytep volatile row = nullptr;
-    if (!info || setjmp(png_jmpbuf(png))) {
+    if (!info || setjmp(*Png::set_longjmp_fn(png, ::longjmp, sizeof(jmp_buf)))) {
         delete[] row;
-        png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+        Png::destroy_read_struct(&png, info ? &info : nullptr, nullptr);
         if (reason.empty()) reason = "damaged PNG file";
         return false;
     }
     StartPngRead(png, in);
-    png_read_info(png, info);
+    Png::read_info(png, info);
     png_uint_32 fw = 0, fh = 0;
     int depth = 0, color = 0, interlace = 0;
-    png_get_IHDR(png, info, &fw, &fh, &depth, &color, &interlace, nullptr, nullptr);
+    Png::get_IHDR(png, info, &fw, &fh, &depth, &color, &interlace, nullptr, nullptr);
     if (depth != 8 || color != PNG_COLOR_TYPE_RGB_ALPHA || interlace != PNG_INTERLACE_NONE) {
-        png_destroy_read_struct(&png, &info, nullptr);
+        Png::destroy_read_struct(&png, &info, nullptr);
         reason = "not an 8-bit RGBA PNG file";
         return false;
     }
@@ -181,33 +184,33 @@ bool DecodeRgbaPng(const std::string& file, bool inFrameFormat, uint8_t* pixels,
     if (w <= 0 || h <= 0 || fw != static_cast<png_uint_32>(w) || fh != static_cast<png_uint_32>(h) ||
         cut.x < 0 || cut.y < 0 || cut.w <= 0 || cut.h <= 0 || cut.x + cut.w > w || cut.y + cut.h > h ||
         pitch < cut.w * 4) {
-        png_destroy_read_struct(&png, &info, nullptr);
+        Png::destroy_read_struct(&png, &info, nullptr);
         reason = "not of the size expected";
         return false;
     }
-    if (inFrameFormat) png_set_bgr(png);
-    png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != static_cast<size_t>(w) * 4) {
-        png_destroy_read_struct(&png, &info, nullptr);
+    if (inFrameFormat) Png::set_bgr(png);
+    Png::read_update_info(png, info);
+    if (Png::get_rowbytes(png, info) != static_cast<size_t>(w) * 4) {
+        Png::destroy_read_struct(&png, &info, nullptr);
         reason = "unexpected PNG row size";
         return false;
     }
     if (!part) {
-        for (int y = 0; y < h; ++y) png_read_row(png, pixels + static_cast<size_t>(y) * pitch, nullptr);
-        png_read_end(png, nullptr);
+        for (int y = 0; y < h; ++y) Png::read_row(png, pixels + static_cast<size_t>(y) * pitch, nullptr);
+        Png::read_end(png, nullptr);
     } else {
         // Rows go through one row of the file; the part of each wanted is kept, and the rows
         // below the part are not read.
         row = new png_byte[static_cast<size_t>(w) * 4];
-        for (int y = 0; y < cut.y; ++y) png_read_row(png, row, nullptr);
+        for (int y = 0; y < cut.y; ++y) Png::read_row(png, row, nullptr);
         for (int y = 0; y < cut.h; ++y) {
-            png_read_row(png, row, nullptr);
+            Png::read_row(png, row, nullptr);
             std::memcpy(pixels + static_cast<size_t>(y) * pitch, row + static_cast<size_t>(cut.x) * 4,
                         static_cast<size_t>(cut.w) * 4);
         }
         delete[] row;
     }
-    png_destroy_read_struct(&png, &info, nullptr);
+    Png::destroy_read_struct(&png, &info, nullptr);
     return true;
 }
 
@@ -218,7 +221,7 @@ namespace {
 bool ReadPngHead(const std::string& file, unsigned char* head, size_t n) {
     File in;
     in.f = std::fopen(file.c_str(), "rb");
-    return in.f && std::fread(head, 1, n, in.f) == n && png_sig_cmp(head, 0, 8) == 0 &&
+    return in.f && std::fread(head, 1, n, in.f) == n && Png::sig_cmp(head, 0, 8) == 0 &&
            std::memcmp(head + 12, "IHDR", 4) == 0;
 }
 

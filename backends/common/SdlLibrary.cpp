@@ -2,9 +2,9 @@
 
 #include <mutex>
 #include <string>
-#include <type_traits>
 
 #include "engine/core/Log.h"
+#include "engine/platform/LazyFunctions.h"
 #include "engine/platform/RuntimeLibrary.h"
 
 namespace Velqua::Engine::Backend {
@@ -16,55 +16,25 @@ std::string& LoadError() {
     return why;
 }
 
-// What a function of a library that could not be opened answers: SDL's own failure values.
-template <class R>
-R Failure() {
-    if constexpr (std::is_void_v<R>)
-        return;
-    else if constexpr (std::is_pointer_v<R>)
-        return nullptr;
-    else if constexpr (std::is_same_v<R, SDL_bool>)
-        return SDL_FALSE;
-    else
-        return static_cast<R>(-1);
-}
-
-template <class R, class... A>
-R Unavailable(A...) {
-    return Failure<R>();
-}
-
 const char* WhyUnavailable() {
     return LoadError().c_str();
 }
 
-// Every function starts as one that opens the libraries, then calls what it now points at.
-template <auto* Slot, class R, class... A>
-R OpenThenCall(A... args) {
-    Sdl::Open();
-    return (*Slot)(args...);
-}
-
-template <auto* Slot, class R, class... A>
-constexpr auto FirstCall(R (*)(A...)) {
-    return &OpenThenCall<Slot, R, A...>;
-}
-
-template <class R, class... A>
-constexpr auto UnavailableOf(R (*)(A...)) {
-    return &Unavailable<R, A...>;
-}
+using Lazy::FirstCall;
+using Lazy::UnavailableOf;
 
 }  // namespace
 
 namespace Sdl {
-#define VELQUA_SDL_DEFINE(name) decltype(&::SDL_##name) name = FirstCall<&name>(decltype(&::SDL_##name){});
+#define VELQUA_SDL_DEFINE(name) \
+    decltype(&::SDL_##name) name = FirstCall<&Sdl::Open, &name>(decltype(&::SDL_##name){});
 VELQUA_SDL_FUNCTIONS(VELQUA_SDL_DEFINE)
 #undef VELQUA_SDL_DEFINE
 }  // namespace Sdl
 
 namespace Ttf {
-#define VELQUA_TTF_DEFINE(name) decltype(&::TTF_##name) name = FirstCall<&name>(decltype(&::TTF_##name){});
+#define VELQUA_TTF_DEFINE(name) \
+    decltype(&::TTF_##name) name = FirstCall<&Sdl::Open, &name>(decltype(&::TTF_##name){});
 VELQUA_TTF_FUNCTIONS(VELQUA_TTF_DEFINE)
 #undef VELQUA_TTF_DEFINE
 }  // namespace Ttf

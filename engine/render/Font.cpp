@@ -1,28 +1,29 @@
 #include "engine/render/Font.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
+
+#include "engine/render/FontconfigLibrary.h"
 
 namespace Velqua::Engine {
 
 std::vector<std::string> Font::GetOSInstalledFontNames() {
     std::vector<std::string> names;
-    FcConfig* config = FcInitLoadConfigAndFonts();
+    FcConfig* config = Fc::InitLoadConfigAndFonts();
     if (!config) return names;
-    FcPattern* pattern = FcPatternCreate();
-    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
-    if (FcFontSet* set = FcFontList(config, pattern, objects)) {
+    FcPattern* pattern = Fc::PatternCreate();
+    FcObjectSet* objects = Fc::ObjectSetCreate();
+    if (objects) Fc::ObjectSetAdd(objects, FC_FAMILY);
+    if (FcFontSet* set = Fc::FontList(config, pattern, objects)) {
         for (int i = 0; i < set->nfont; ++i) {
             FcChar8* family = nullptr;
-            if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch && family)
+            if (Fc::PatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch && family)
                 names.emplace_back(reinterpret_cast<const char*>(family));
         }
-        FcFontSetDestroy(set);
+        Fc::FontSetDestroy(set);
     }
-    FcObjectSetDestroy(objects);
-    FcPatternDestroy(pattern);
-    FcConfigDestroy(config);
+    Fc::ObjectSetDestroy(objects);
+    Fc::PatternDestroy(pattern);
+    Fc::ConfigDestroy(config);
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
     return names;

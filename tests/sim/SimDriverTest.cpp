@@ -1226,17 +1226,16 @@ private:
 TEST(SimDriver, PlaysAndDumpsWithoutLoadingTheDrawingLibrariesUntilAFrameIsDrawn) {
     Velqua::Test::TempDir tmp;
     InteractiveSim sim((tmp.path() / "data").string(), tmp.str());
-    const char* sdl = "libSDL2-2.0.so";
-    const char* ttf = "libSDL2_ttf-2.0.so";
+    // SDL, SDL_ttf, the installed fonts' finder and the atlas pages' decoder.
+    const char* const drawing[] = {"libSDL2-2.0.so", "libSDL2_ttf-2.0.so", "libfontconfig.so", "libpng16.so"};
     for (const char* line : {"wait 1.5s", "click buttonStart", "wait 1s", "click PopupSelectSeed/btnFree",
                              "wait 1s", "click btnCoinTree", "wait 1s", "dump before.json"}) {
         ASSERT_EQ(sim.Send(line), "ok") << line;
-        EXPECT_FALSE(sim.HasLoaded(sdl)) << "after " << line;
-        EXPECT_FALSE(sim.HasLoaded(ttf)) << "after " << line;
+        for (const char* library : drawing)
+            EXPECT_FALSE(sim.HasLoaded(library)) << library << " after " << line;
     }
     ASSERT_EQ(sim.Send("shot tree.png"), "ok");
-    EXPECT_TRUE(sim.HasLoaded(sdl));
-    EXPECT_TRUE(sim.HasLoaded(ttf)) << "the tree's captions are drawn with SDL_ttf";
+    for (const char* library : drawing) EXPECT_TRUE(sim.HasLoaded(library)) << library << " after the shot";
     ASSERT_EQ(sim.Send("dump after.json"), "ok");
     auto before = nlohmann::json::parse(std::ifstream(tmp.path() / "before.json"));
     auto after = nlohmann::json::parse(std::ifstream(tmp.path() / "after.json"));
