@@ -7,6 +7,7 @@ executables in build/<preset>/bench/. Window figures need an X server: Xvfb serv
 started here, one per window, so runs can go side by side.
 """
 import argparse
+import contextlib
 import json
 import os
 import re
@@ -53,16 +54,37 @@ class Bench:
     def pin(self, cmd):
         return ["taskset", "-c", self.cpus] + cmd if self.cpus else cmd
 
+    def cpu_set(self):
+        cpus = set()
+        for part in filter(None, self.cpus.split(",")):
+            lo, _, hi = part.partition("-")
+            cpus.update(range(int(lo), int(hi or lo) + 1))
+        return cpus
+
+    @contextlib.contextmanager
+    def pinned_here(self):
+        """This process on the measured CPUs, so the processes it starts inherit them without
+        the start of taskset itself (about 2 ms here) counted in their time."""
+        before = os.sched_getaffinity(0)
+        if self.cpus:
+            os.sched_setaffinity(0, self.cpu_set())
+        try:
+            yield
+        finally:
+            os.sched_setaffinity(0, before)
+
     def row(self, what, now, target):
         self.rows.append((what, now, target))
         print(f"  {what}: {now}   (target {target})", file=sys.stderr, flush=True)
 
     # ---------------- the headless driver ----------------
 
-    def run_sim(self, data, script_text, extra=(), check=True):
+    def run_sim(self, data, script_text, extra=(), check=True, inherit_cpus=False):
         script = self.tmp / f"script-{time.monotonic_ns()}.sim"
         script.write_text(script_text)
-        cmd = self.pin([str(self.sim), "--data", str(data), "--lang", "en", *extra, "--script", str(script)])
+        cmd = [str(self.sim), "--data", str(data), "--lang", "en", *extra, "--script", str(script)]
+        if not inherit_cpus:
+            cmd = self.pin(cmd)
         t0 = time.perf_counter()
         before = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
         p = subprocess.run(cmd, cwd=self.tmp, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
@@ -104,7 +126,8 @@ class Bench:
             for i in range(self.args.runs):
                 src = self.returning_data() if kind == "returning" else None
                 data = self.fresh_copy(src, "start")
-                elapsed, _, _ = self.run_sim(data, f"dump {dump}\n")
+                with self.pinned_here():
+                    elapsed, _, _ = self.run_sim(data, f"dump {dump}\n", inherit_cpus=True)
                 times.append(elapsed * 1000)
             out[kind] = times
         self.row("headless start -> first dump, returning / first launch (ms, min/med/max)",
