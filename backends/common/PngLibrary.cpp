@@ -17,18 +17,17 @@ namespace {
 
 bool OpenLibrary() {
     RuntimeLibrary lib(VELQUA_PNG_LIBRARY, "the PNG library");
-#define VELQUA_PNG_RESOLVE(name) decltype(&::png_##name) name##Found = nullptr;
-    VELQUA_PNG_FUNCTIONS(VELQUA_PNG_RESOLVE)
-#undef VELQUA_PNG_RESOLVE
-#define VELQUA_PNG_RESOLVE(name) lib.Resolve("png_" #name, name##Found);
+#define VELQUA_PNG_RESOLVE(name) lib.Resolve("png_" #name, name);
     VELQUA_PNG_FUNCTIONS(VELQUA_PNG_RESOLVE)
 #undef VELQUA_PNG_RESOLVE
     const bool ok = lib.ok();
     // Half a library is not used: every function is the library's, or every one fails.
-#define VELQUA_PNG_SET(name) name = ok ? name##Found : Lazy::UnavailableOf(name);
-    VELQUA_PNG_FUNCTIONS(VELQUA_PNG_SET)
-#undef VELQUA_PNG_SET
-    if (!ok) PlatformLog::Write(LogLevel::Error, "Pictures: " + lib.error() + "; atlas pages are not read");
+    if (!ok) {
+#define VELQUA_PNG_UNAVAILABLE(name) name = Lazy::UnavailableOf(name);
+        VELQUA_PNG_FUNCTIONS(VELQUA_PNG_UNAVAILABLE)
+#undef VELQUA_PNG_UNAVAILABLE
+        PlatformLog::Write(LogLevel::Error, "Pictures: " + lib.error() + "; atlas pages are not read");
+    }
     return ok;
 }
 

@@ -45,42 +45,36 @@ namespace {
 // missing, every one of them at its failure: half a library is not drawn with.
 bool OpenBoth() {
     std::string why;
-    bool sdlOk = false, ttfOk = false;
-    {
-        RuntimeLibrary sdl(VELQUA_SDL_LIBRARY, "the drawing library");
-#define VELQUA_SDL_RESOLVE(name) decltype(&::SDL_##name) name##Found = nullptr;
-        VELQUA_SDL_FUNCTIONS(VELQUA_SDL_RESOLVE)
+    RuntimeLibrary sdl(VELQUA_SDL_LIBRARY, "the drawing library");
+#define VELQUA_SDL_RESOLVE(name) sdl.Resolve("SDL_" #name, Sdl::name);
+    VELQUA_SDL_FUNCTIONS(VELQUA_SDL_RESOLVE)
 #undef VELQUA_SDL_RESOLVE
-#define VELQUA_SDL_RESOLVE(name) sdl.Resolve("SDL_" #name, name##Found);
-        VELQUA_SDL_FUNCTIONS(VELQUA_SDL_RESOLVE)
-#undef VELQUA_SDL_RESOLVE
-        sdlOk = sdl.ok();
-        if (!sdlOk) why = sdl.error();
-#define VELQUA_SDL_SET(name) Sdl::name = sdlOk ? name##Found : UnavailableOf(Sdl::name);
-        VELQUA_SDL_FUNCTIONS(VELQUA_SDL_SET)
-#undef VELQUA_SDL_SET
+    const bool sdlOk = sdl.ok();
+    if (!sdlOk) {
+        why = sdl.error() + "; nothing is drawn";
+#define VELQUA_SDL_UNAVAILABLE(name) Sdl::name = UnavailableOf(Sdl::name);
+        VELQUA_SDL_FUNCTIONS(VELQUA_SDL_UNAVAILABLE)
+#undef VELQUA_SDL_UNAVAILABLE
+        Sdl::GetError = &WhyUnavailable;
     }
-    {
+    // SDL_ttf needs SDL: without it, it is not opened at all.
+    bool ttfOk = false;
+    if (sdlOk) {
         RuntimeLibrary ttf(VELQUA_SDL_TTF_LIBRARY, "the text library");
-#define VELQUA_TTF_RESOLVE(name) decltype(&::TTF_##name) name##Found = nullptr;
+#define VELQUA_TTF_RESOLVE(name) ttf.Resolve("TTF_" #name, Ttf::name);
         VELQUA_TTF_FUNCTIONS(VELQUA_TTF_RESOLVE)
 #undef VELQUA_TTF_RESOLVE
-        if (sdlOk) {
-#define VELQUA_TTF_RESOLVE(name) ttf.Resolve("TTF_" #name, name##Found);
-            VELQUA_TTF_FUNCTIONS(VELQUA_TTF_RESOLVE)
-#undef VELQUA_TTF_RESOLVE
-        }
-        ttfOk = sdlOk && ttf.ok();
-        if (sdlOk && !ttfOk) why = ttf.error();
-#define VELQUA_TTF_SET(name) Ttf::name = ttfOk ? name##Found : UnavailableOf(Ttf::name);
-        VELQUA_TTF_FUNCTIONS(VELQUA_TTF_SET)
-#undef VELQUA_TTF_SET
+        ttfOk = ttf.ok();
+        if (!ttfOk) why = ttf.error() + "; texts are not drawn";
+    }
+    if (!ttfOk) {
+#define VELQUA_TTF_UNAVAILABLE(name) Ttf::name = UnavailableOf(Ttf::name);
+        VELQUA_TTF_FUNCTIONS(VELQUA_TTF_UNAVAILABLE)
+#undef VELQUA_TTF_UNAVAILABLE
     }
     if (!why.empty()) {
         LoadError() = why;
-        PlatformLog::Write(LogLevel::Error, "Drawing: " + why + "; nothing is drawn");
-        // SDL's own error text, when SDL itself is there, says what its last call failed for.
-        if (!sdlOk) Sdl::GetError = &WhyUnavailable;
+        PlatformLog::Write(LogLevel::Error, "Drawing: " + why);
     }
     return sdlOk && ttfOk;
 }

@@ -17,18 +17,17 @@ namespace {
 
 bool OpenLibrary() {
     RuntimeLibrary lib(VELQUA_FONTCONFIG_LIBRARY, "the font finder");
-#define VELQUA_FC_RESOLVE(name) decltype(&::Fc##name) name##Found = nullptr;
-    VELQUA_FC_FUNCTIONS(VELQUA_FC_RESOLVE)
-#undef VELQUA_FC_RESOLVE
-#define VELQUA_FC_RESOLVE(name) lib.Resolve("Fc" #name, name##Found);
+#define VELQUA_FC_RESOLVE(name) lib.Resolve("Fc" #name, name);
     VELQUA_FC_FUNCTIONS(VELQUA_FC_RESOLVE)
 #undef VELQUA_FC_RESOLVE
     const bool ok = lib.ok();
     // Half a library is not used: every function is the library's, or every one fails.
-#define VELQUA_FC_SET(name) name = ok ? name##Found : Lazy::UnavailableOf(name);
-    VELQUA_FC_FUNCTIONS(VELQUA_FC_SET)
-#undef VELQUA_FC_SET
-    if (!ok) PlatformLog::Write(LogLevel::Error, "Fonts: " + lib.error() + "; installed fonts are not used");
+    if (!ok) {
+#define VELQUA_FC_UNAVAILABLE(name) name = Lazy::UnavailableOf(name);
+        VELQUA_FC_FUNCTIONS(VELQUA_FC_UNAVAILABLE)
+#undef VELQUA_FC_UNAVAILABLE
+        PlatformLog::Write(LogLevel::Error, "Fonts: " + lib.error() + "; installed fonts are not used");
+    }
     return ok;
 }
 
