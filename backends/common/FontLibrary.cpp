@@ -156,7 +156,8 @@ bool FontLibrary::StartText() {
         _ttfInit = true;
     else
         PlatformLog::Write(LogLevel::Error,
-                           std::string("Fonts: SDL_ttf could not start: ") + Sdl::GetError());
+                           std::string("Fonts: SDL_ttf could not start: ") +
+                               (*Sdl::WhyUnavailable() ? Sdl::WhyUnavailable() : Sdl::GetError()));
     return _ttfInit;
 }
 

@@ -1,5 +1,6 @@
-// libpng, opened when the first atlas page is read: a run that draws nothing does not load
-// it. Png::read_row is png_read_row; when the library cannot be opened the log says why once,
+// libpng, opened when an atlas page in a PNG file is first read (the packaged pages are of
+// our own format; PNG pages come from older or hand-made atlases): a run that reads none
+// does not load it. Png::read_row is png_read_row; when the library cannot be opened the log says why once,
 // Open answers false and every function fails (null, -1, nothing). Pages are read on worker
 // threads: a reader calls Open before any other function, so it sees them bound.
 #pragma once

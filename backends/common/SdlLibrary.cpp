@@ -16,10 +16,6 @@ std::string& LoadError() {
     return why;
 }
 
-const char* WhyUnavailable() {
-    return LoadError().c_str();
-}
-
 using Lazy::FirstCall;
 using Lazy::UnavailableOf;
 
@@ -55,7 +51,7 @@ bool OpenBoth() {
 #define VELQUA_SDL_UNAVAILABLE(name) Sdl::name = UnavailableOf(Sdl::name);
         VELQUA_SDL_FUNCTIONS(VELQUA_SDL_UNAVAILABLE)
 #undef VELQUA_SDL_UNAVAILABLE
-        Sdl::GetError = &WhyUnavailable;
+        Sdl::GetError = &Sdl::WhyUnavailable;
     }
     // SDL_ttf needs SDL: without it, it is not opened at all.
     bool ttfOk = false;
@@ -80,6 +76,10 @@ bool OpenBoth() {
 }
 
 }  // namespace
+
+const char* Sdl::WhyUnavailable() {
+    return LoadError().c_str();
+}
 
 bool Sdl::Open() {
     static std::once_flag once;

@@ -44,6 +44,8 @@ VELQUA_SDL_FUNCTIONS(VELQUA_SDL_DECLARE)
 
 // Opens both libraries now if they are not yet; false when either cannot be used.
 bool Open();
+// Why one of them cannot be used; empty while both can.
+const char* WhyUnavailable();
 }  // namespace Sdl
 
 namespace Ttf {

@@ -1226,7 +1226,7 @@ private:
 TEST(SimDriver, PlaysAndDumpsWithoutLoadingTheDrawingLibrariesUntilAFrameIsDrawn) {
     Velqua::Test::TempDir tmp;
     InteractiveSim sim((tmp.path() / "data").string(), tmp.str());
-    // SDL, SDL_ttf, the installed fonts' finder and the atlas pages' decoder.
+    // SDL, SDL_ttf, the installed fonts' finder and libpng (the shot is written as a PNG).
     const char* const drawing[] = {"libSDL2-2.0.so", "libSDL2_ttf-2.0.so", "libfontconfig.so", "libpng16.so"};
     for (const char* line : {"wait 1.5s", "click buttonStart", "wait 1s", "click PopupSelectSeed/btnFree",
                              "wait 1s", "click btnCoinTree", "wait 1s", "dump before.json"}) {
