@@ -1,11 +1,8 @@
 #include "backends/common/SdlLibrary.h"
 
-#include <mutex>
 #include <string>
 
-#include "engine/core/Log.h"
 #include "engine/platform/LazyFunctions.h"
-#include "engine/platform/RuntimeLibrary.h"
 
 namespace Velqua::Engine::Backend {
 
@@ -37,43 +34,35 @@ VELQUA_TTF_FUNCTIONS(VELQUA_TTF_DEFINE)
 
 namespace {
 
-// Points every function at the library's, or, when the library or one of its functions is
-// missing, every one of them at its failure: half a library is not drawn with.
-bool OpenBoth() {
-    std::string why;
-    RuntimeLibrary sdl(VELQUA_SDL_LIBRARY, "the drawing library");
-#define VELQUA_SDL_RESOLVE(name) sdl.Resolve("SDL_" #name, Sdl::name);
-    VELQUA_SDL_FUNCTIONS(VELQUA_SDL_RESOLVE)
-#undef VELQUA_SDL_RESOLVE
-    const bool sdlOk = sdl.ok();
-    if (!sdlOk) {
-        why = sdl.error() + "; nothing is drawn";
+#define VELQUA_SDL_RESOLVE(name) lib.Resolve("SDL_" #name, Sdl::name);
 #define VELQUA_SDL_UNAVAILABLE(name) Sdl::name = UnavailableOf(Sdl::name);
-        VELQUA_SDL_FUNCTIONS(VELQUA_SDL_UNAVAILABLE)
-#undef VELQUA_SDL_UNAVAILABLE
-        Sdl::GetError = &Sdl::WhyUnavailable;
-    }
-    // SDL_ttf needs SDL: without it, it is not opened at all.
-    bool ttfOk = false;
-    if (sdlOk) {
-        RuntimeLibrary ttf(VELQUA_SDL_TTF_LIBRARY, "the text library");
-#define VELQUA_TTF_RESOLVE(name) ttf.Resolve("TTF_" #name, Ttf::name);
-        VELQUA_TTF_FUNCTIONS(VELQUA_TTF_RESOLVE)
-#undef VELQUA_TTF_RESOLVE
-        ttfOk = ttf.ok();
-        if (!ttfOk) why = ttf.error() + "; texts are not drawn";
-    }
-    if (!ttfOk) {
+#define VELQUA_TTF_RESOLVE(name) lib.Resolve("TTF_" #name, Ttf::name);
 #define VELQUA_TTF_UNAVAILABLE(name) Ttf::name = UnavailableOf(Ttf::name);
-        VELQUA_TTF_FUNCTIONS(VELQUA_TTF_UNAVAILABLE)
-#undef VELQUA_TTF_UNAVAILABLE
+
+bool OpenBoth() {
+    const bool sdlOk = Lazy::Bind(
+        VELQUA_SDL_LIBRARY, "the drawing library", "Drawing", "nothing is drawn",
+        [](RuntimeLibrary& lib) { VELQUA_SDL_FUNCTIONS(VELQUA_SDL_RESOLVE) },
+        [] {
+            VELQUA_SDL_FUNCTIONS(VELQUA_SDL_UNAVAILABLE)
+            Sdl::GetError = &Sdl::WhyUnavailable;
+        },
+        &LoadError());
+    // SDL_ttf needs SDL: without it, it is not opened at all.
+    auto unbindText = [] { VELQUA_TTF_FUNCTIONS(VELQUA_TTF_UNAVAILABLE) };
+    if (!sdlOk) {
+        unbindText();
+        return false;
     }
-    if (!why.empty()) {
-        LoadError() = why;
-        PlatformLog::Write(LogLevel::Error, "Drawing: " + why);
-    }
-    return sdlOk && ttfOk;
+    return Lazy::Bind(
+        VELQUA_SDL_TTF_LIBRARY, "the text library", "Drawing", "texts are not drawn",
+        [](RuntimeLibrary& lib) { VELQUA_TTF_FUNCTIONS(VELQUA_TTF_RESOLVE) }, unbindText, &LoadError());
 }
+
+#undef VELQUA_SDL_RESOLVE
+#undef VELQUA_SDL_UNAVAILABLE
+#undef VELQUA_TTF_RESOLVE
+#undef VELQUA_TTF_UNAVAILABLE
 
 }  // namespace
 
@@ -82,10 +71,7 @@ const char* Sdl::WhyUnavailable() {
 }
 
 bool Sdl::Open() {
-    static std::once_flag once;
-    static bool ok = false;
-    std::call_once(once, [] { ok = OpenBoth(); });
-    return ok;
+    return Lazy::Once<&OpenBoth>();
 }
 
 }  // namespace Velqua::Engine::Backend

@@ -8,7 +8,12 @@
 // FirstCall and, when its library is missing, points them at UnavailableOf.
 #pragma once
 
+#include <mutex>
+#include <string>
 #include <type_traits>
+
+#include "engine/core/Log.h"
+#include "engine/platform/RuntimeLibrary.h"
 
 namespace Velqua::Engine::Lazy {
 
@@ -46,6 +51,33 @@ constexpr auto FirstCall(R (*)(A...)) {
 template <class R, class... A>
 constexpr auto UnavailableOf(R (*)(A...)) {
     return &Unavailable<R, A...>;
+}
+
+// Opens a library and binds a table's functions to it: resolve(lib) looks each one up. When
+// the library or any of them is missing, unbind() points every one at its failure (half a
+// library is not used) and the log says "context: why; consequence" (kept in *told when
+// given). True when bound.
+template <class Resolve, class Unbind>
+bool Bind(const char* file, const char* what, const char* context, const char* consequence, Resolve resolve,
+          Unbind unbind, std::string* told = nullptr) {
+    RuntimeLibrary lib(file, what);
+    resolve(lib);
+    if (lib.ok()) return true;
+    unbind();
+    const std::string why = lib.error() + "; " + consequence;
+    PlatformLog::Write(LogLevel::Error, std::string(context) + ": " + why);
+    if (told) *told = why;
+    return false;
+}
+
+// Runs openLibrary once for the whole program, whichever thread calls first, and answers
+// what it answered.
+template <bool (*OpenLibrary)()>
+bool Once() {
+    static std::once_flag once;
+    static bool ok = false;
+    std::call_once(once, [] { ok = OpenLibrary(); });
+    return ok;
 }
 
 }  // namespace Velqua::Engine::Lazy

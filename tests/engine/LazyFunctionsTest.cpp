@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <string>
 
 #include "engine/platform/LazyFunctions.h"
 #include "engine/platform/RuntimeLibrary.h"
@@ -44,17 +45,19 @@ Text text = Lazy::FirstCall<&Open, &text>(Text{});
 Number number = Lazy::FirstCall<&Open, &number>(Number{});
 Ask ask = Lazy::FirstCall<&Open, &ask>(Ask{});
 Nothing nothing = Lazy::FirstCall<&Open, &nothing>(Nothing{});
+std::string told;
 bool Open() {
     ++opens;
-    RuntimeLibrary lib("libvelqua-no-such-library.so.0", "the missing library");
-    lib.Resolve("text", text);
-    EXPECT_FALSE(lib.ok());
-    EXPECT_NE(lib.error().find("libvelqua-no-such-library.so.0"), std::string::npos) << lib.error();
-    text = Lazy::UnavailableOf(text);
-    number = Lazy::UnavailableOf(number);
-    ask = Lazy::UnavailableOf(ask);
-    nothing = Lazy::UnavailableOf(nothing);
-    return false;
+    return Lazy::Bind(
+        "libvelqua-no-such-library.so.0", "the missing library", "Test", "nothing answers",
+        [](RuntimeLibrary& lib) { lib.Resolve("text", text); },
+        [] {
+            text = Lazy::UnavailableOf(text);
+            number = Lazy::UnavailableOf(number);
+            ask = Lazy::UnavailableOf(ask);
+            nothing = Lazy::UnavailableOf(nothing);
+        },
+        &told);
 }
 }  // namespace Missing
 
@@ -81,4 +84,6 @@ TEST(LazyFunctions, AMissingLibraryAnswersEachFunctionWithAFailureOfItsType) {
     EXPECT_EQ(Missing::number("12"), -1);
     EXPECT_EQ(Missing::ask(), Answer::No);
     EXPECT_EQ(Missing::opens, 1) << "the failures are bound once";
+    EXPECT_NE(Missing::told.find("libvelqua-no-such-library.so.0"), std::string::npos) << Missing::told;
+    EXPECT_NE(Missing::told.find("; nothing answers"), std::string::npos) << Missing::told;
 }
