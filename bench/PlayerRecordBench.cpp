@@ -33,8 +33,13 @@ void SetUpOnce() {
     if (done) return;
     done = true;
     Engine::PlatformLog::SetEcho(false);
-    char folder[] = "/tmp/velqua-bench-XXXXXX";
+    static char folder[] = "/tmp/velqua-bench-XXXXXX";
     if (!mkdtemp(folder)) std::abort();
+    // The records written go with the process (after the table manager, registered below).
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    });
     Engine::Application::SetPersistentDataPath(folder);
     LocalDataManager::Instance().SetUID("uid");
     theClock = std::make_shared<Engine::VirtualClock>(
