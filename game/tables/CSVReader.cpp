@@ -8,7 +8,8 @@ constexpr char kQuote = '"';
 
 // Left-to-right, non-overlapping replacement of every occurrence of from.
 std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
-    if (from.empty()) return text;
+    // Most cells hold nothing to replace: they are handed back as they are.
+    if (from.empty() || text.find(from) == std::string::npos) return text;
     std::string out;
     out.reserve(text.size());
     size_t pos = 0;
