@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -1171,6 +1172,8 @@ namespace {
 class InteractiveSim {
 public:
     InteractiveSim(const std::string& dataDir, const std::string& cwd) {
+        // A driver that has gone fails the next Send, not the whole test program.
+        std::signal(SIGPIPE, SIG_IGN);
         int in[2], out[2];
         if (pipe(in) != 0 || pipe(out) != 0) return;
         _pid = fork();
