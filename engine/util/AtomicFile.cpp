@@ -87,25 +87,21 @@ bool AtomicFile::WriteAll(std::vector<Item>& items) {
         }
     }
     // The flushes: one thread each beyond the first, so the disk is waited for once.
+    std::vector<size_t> written;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (pending[i].fd >= 0) written.push_back(i);
     auto flush = [&](size_t i) {
-        if (pending[i].fd >= 0 && ::fsync(pending[i].fd) != 0) pending[i].flushError = errno;
+        if (::fsync(pending[i].fd) != 0) pending[i].flushError = errno;
     };
     std::vector<std::thread> helpers;
-    size_t open = 0;
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (pending[i].fd < 0) continue;
-        if (open++ == 0) continue;  // the calling thread flushes the first
+    for (size_t k = 1; k < written.size(); ++k) {
         try {
-            helpers.emplace_back(flush, i);
+            helpers.emplace_back(flush, written[k]);
         } catch (const std::system_error&) {
-            flush(i);  // no thread to be had: flushed here
+            flush(written[k]);  // no thread to be had: flushed here
         }
     }
-    for (size_t i = 0; i < items.size(); ++i)
-        if (pending[i].fd >= 0) {
-            flush(i);
-            break;
-        }
+    if (!written.empty()) flush(written.front());
     for (std::thread& t : helpers) t.join();
     // Renames in order, then each folder flushed once.
     std::vector<std::string> folders;

@@ -90,11 +90,11 @@ Engine::Task AssetBundleTextAssets::CopyAllFilesFromStreamAssets() {
             Debug::LogError("AssetBundleTextAssets: refused bundle name " + Engine::QuoteForLog(name));
             continue;
         }
-        co_await SaveStreamingAssetsToPersistantDataPath(JoinPath(packaged, name), name, false, &copies);
+        co_await SaveStreamingAssetsToPersistantDataPath(JoinPath(packaged, name), name, false, copies);
         co_await SaveStreamingAssetsToPersistantDataPath(JoinPath(packaged, name + MANIFEST_SUFFIX),
-                                                         name + MANIFEST_SUFFIX, false, &copies);
+                                                         name + MANIFEST_SUFFIX, false, copies);
     }
-    co_await SaveStreamingAssetsToPersistantDataPath(manageFile, _strPlatform, true, &copies);
+    co_await SaveStreamingAssetsToPersistantDataPath(manageFile, _strPlatform, true, copies);
     WriteCopies(copies);
     archive->Unload();
 }
@@ -122,7 +122,7 @@ void AssetBundleTextAssets::WriteCopies(const std::vector<PendingCopy>& copies_)
 
 Engine::Task AssetBundleTextAssets::SaveStreamingAssetsToPersistantDataPath(
     std::string strAssetBundlePath_, std::string strBundleName_, bool bEncrypt_,
-    std::vector<PendingCopy>* batch_) {
+    std::vector<PendingCopy>& batch_) {
     // The packaged data may sit inside the application archive, which only a web request reads.
     auto request = Engine::WebRequest::Get(FileUrl(strAssetBundlePath_));
     co_await request->Wait();
@@ -132,31 +132,18 @@ Engine::Task AssetBundleTextAssets::SaveStreamingAssetsToPersistantDataPath(
         co_return;
     }
     std::string target = JoinPath(_strLocalPath, strBundleName_);
-    if (batch_) {
-        if (bEncrypt_) {
-            batch_->push_back({target, request->data(), false});
-        } else {
-            Engine::FileCipher cipher;
-            Bytes encrypted = cipher.Encrypt(request->data());
-            if (encrypted.empty())
-                Debug::LogError(
-                    std::string("EncryptFile: ") +
-                    (cipher.IsUsable() ? "encryption failed" : "the cipher has no usable pass phrase") +
-                    " (" + target + ")");
-            else
-                batch_->push_back({target, std::move(encrypted), true});
-        }
+    if (bEncrypt_) {
+        batch_.push_back({target, request->data(), false});
         co_return;
     }
-    if (bEncrypt_) {
-        std::string error;
-        if (!Engine::AtomicFile::Write(target, request->data(), &error)) {
-            Debug::LogError("AssetBundleTextAssets: cannot write " + target + ": " + error);
-            ShowDiskFullAndQuit(error);
-        }
-    } else {
-        EncryptFile(request->data(), target);
-    }
+    Engine::FileCipher cipher;
+    Bytes encrypted = cipher.Encrypt(request->data());
+    if (encrypted.empty())
+        Debug::LogError(std::string("EncryptFile: ") +
+                        (cipher.IsUsable() ? "encryption failed" : "the cipher has no usable pass phrase") +
+                        " (" + target + ")");
+    else
+        batch_.push_back({target, std::move(encrypted), true});
 }
 
 Engine::Task AssetBundleTextAssets::CheckVersionAssetBundle() {

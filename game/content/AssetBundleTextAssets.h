@@ -44,12 +44,12 @@ public:
         Bytes bytes;     // as they are written
         bool encrypted;  // written through the cipher (its failures are told as the cipher's)
     };
-    // Copies one packaged file into the local folder. A set flag writes the bytes as they
-    // are; a clear one writes them encrypted. With batch_, the file is added to it instead,
-    // for WriteCopies to write with the rest of the set.
+    // Reads one packaged file and adds its copy for the local folder to batch_, for
+    // WriteCopies to write with the rest of the set. A set flag keeps the bytes as they are;
+    // a clear one encrypts them.
     Engine::Task SaveStreamingAssetsToPersistantDataPath(std::string strAssetBundlePath_,
                                                          std::string strBundleName_, bool bEncrypt_,
-                                                         std::vector<PendingCopy>* batch_ = nullptr);
+                                                         std::vector<PendingCopy>& batch_);
     // Writes the copies together (see AtomicFile::WriteAll); a failure is logged and a full
     // disk shows its notice, as a copy written alone would.
     static void WriteCopies(const std::vector<PendingCopy>& copies_);
